@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
+#include "console/configuration/CardExchanges.h"
 #include "console/configuration/SettingsTable.h"
 #include "console/configuration/SnmpSlots.h"
 #include "netware/TessikResults.h"
@@ -127,6 +129,7 @@ class frmConfiguration : public QDialog {
     void ConnectTips();
 
     // Reads.
+    bool ReadPages();
     void LoadNewServer(const PrintServerEntry& entry);
     void LoadGeneralAndTcpIp();
     void LoadNetWareSettings();
@@ -136,6 +139,7 @@ class frmConfiguration : public QDialog {
     void LoadSnmpPage();
     void ShowAddress(AddressBoxes* boxes, int row);
     void ReadFailed(std::int32_t result);
+    void TellReadFailure(std::int32_t result);
 
     // Control rules.
     void EnableTcpIpPage();
@@ -159,8 +163,8 @@ class frmConfiguration : public QDialog {
     void ReloadNetWarePage();
     const ServicedQueue* CurrentQueue() const;
     bool ModifyTarget(const ServicedQueue& queue, ModeChange& change);
-    void ChangeQueue(const std::function<NwResult()>& change, const std::function<void()>& takeBack,
-                     const std::function<void(NwResult)>& report);
+    void ChangeQueue(const std::function<std::optional<NwResult>()>& change,
+                     const std::function<void()>& takeBack, const std::function<void(NwResult)>& report);
     void NetWareClientLost();
 
     // SNMP page.
@@ -177,16 +181,20 @@ class frmConfiguration : public QDialog {
     // Writes.
     bool ValidateInput();
     bool GiveFirstAddress(const QString& address);
-    bool SendRows(const RowRequest& request);
+    bool SendRows(const RowRequest& request, Page page);
+    void Written(Page page);
+    void TellWrittenBeforeCancel();
     bool SaveAppleTalkSettings();
     // How far OK's writes reached the card: not at all, the general rows (name and description
     // among them) but not every page, or everything.
     enum class Reached { kNothing, kGeneral, kEverything };
-    Reached SaveSettings();
+    Reached SaveSettings(bool newServer);
     void StoreRecord(const QString& address);
 
     QTabWidget* tabProtocols;
     QString adapter_;
+    CardExchanges exchanges_;
+    std::vector<Page> writtenPages_;  // the pages whose settings the card took in this OK
     int kind_ = 0;
     bool smbAvailable_ = false;
     QString loadedAuto_;

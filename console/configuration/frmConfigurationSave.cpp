@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
+
 #include "console/configuration/AddressBoxes.h"
 #include "console/configuration/ConfigurationLibraries.h"
 #include "console/configuration/ConfigurationSnmp.h"
@@ -35,6 +37,7 @@ constexpr int kDhcp = 4;
 constexpr int kRecoveryPasswordLength = 8;
 constexpr int kRecoveryPasswordKind = 2;
 const char* const kCategoryOid = "1.3.6.1.4.1.32473.11.5.1.12.6.1.6.0";
+constexpr int kCancelledAfterWrites = 33121;
 
 }  // namespace
 
@@ -63,15 +66,35 @@ bool frmConfiguration::ValidateInput() {
     return true;
 }
 
-bool frmConfiguration::SendRows(const RowRequest& request) {
+bool frmConfiguration::SendRows(const RowRequest& request, Page page) {
     if (request.Empty()) {
         return true;
     }
-    const std::int32_t result = SetValues(adapter_, request.oids, request.values);
-    if (result != 0) {
+    const std::int32_t result = exchanges_.SetValues(adapter_, request.oids, request.values);
+    if (result == 0) {
+        Written(page);
+    } else if (!exchanges_.Ended()) {
         ShowResult(result, kWarning);
     }
     return result == 0;
+}
+
+void frmConfiguration::Written(Page page) {
+    if (std::find(writtenPages_.begin(), writtenPages_.end(), page) == writtenPages_.end()) {
+        writtenPages_.push_back(page);
+    }
+}
+
+// A cancelled OK names the pages whose settings the print server had already taken.
+void frmConfiguration::TellWrittenBeforeCancel() {
+    if (writtenPages_.empty()) {
+        return;
+    }
+    QStringList pages;
+    for (Page page : writtenPages_) {
+        pages << tabProtocols->tabText(page).remove('&');
+    }
+    ShowTextMessage(LoadString(kCancelledAfterWrites).arg(pages.join(", ")), kWarning);
 }
 
 // A new print server reachable over IP alone and still without an address gets the typed one by
@@ -85,9 +108,13 @@ bool frmConfiguration::GiveFirstAddress(const QString& address) {
         ShowMessage(kAddressBroadcast, kWarning);
         return false;
     }
-    const QByteArray addressText = address.toLatin1();
-    const QByteArray hardware = adapter_.toLatin1();
-    const std::int32_t result = configlib::HelperBcastSet(addressText.constData(), hardware.constData());
+    const std::int32_t result =
+        exchanges_.Run([addressText = address.toLatin1(), hardware = adapter_.toLatin1()] {
+            return configlib::HelperBcastSet(addressText.constData(), hardware.constData());
+        });
+    if (exchanges_.Ended()) {
+        return false;
+    }
     if (result != 0) {
         // What went wrong at the address is said with the address; the store keeps the card without one,
         // so that OK can give it one again.
@@ -100,19 +127,24 @@ bool frmConfiguration::GiveFirstAddress(const QString& address) {
         return false;
     }
     // The address alone has reached the card: its name and description follow with the other rows.
+    Written(kTcpIp);
     const PrintServerEntry* entry = FindServer(adapter_);
+    if (entry == nullptr) {
+        return false;
+    }
     StoreRecordIO(adapter_, entry->name, entry->description, address, entry->category, kStatusUnknown);
     return true;
 }
 
 bool frmConfiguration::SaveAppleTalkSettings() {
-    return SendRows(rows_.Changed(kRowRouterTimer, kRowApplePrinter));
+    return SendRows(rows_.Changed(kRowRouterTimer, kRowApplePrinter), kAppleTalk);
 }
 
 // Every write but the address first, so that they all reach the card where it is now; then the
-// address. Says how far the writes got.
-frmConfiguration::Reached frmConfiguration::SaveSettings() {
-    PrintServerEntry* entry = FindServer(adapter_);
+// address. Says how far the writes got. The store's entry is found anew after each wait: the table
+// may be read again meanwhile.
+frmConfiguration::Reached frmConfiguration::SaveSettings(bool newServer) {
+    const PrintServerEntry* entry = FindServer(adapter_);
     if (entry == nullptr) {
         return Reached::kNothing;
     }
@@ -124,29 +156,34 @@ frmConfiguration::Reached frmConfiguration::SaveSettings() {
         return Reached::kNothing;
     }
     // Each set is all or nothing: a refused general request leaves the card as it was.
-    if (!SendRows(rows_.Changed(kRowAppleTalk, kRowDescription, kRowIpAddress))) {
+    if (!SendRows(rows_.Changed(kRowAppleTalk, kRowDescription, kRowIpAddress), kGeneral)) {
         return Reached::kNothing;
     }
-    if (!SendRows(rows_.Changed(kRowTcpIp, kRowTcpIp)) || !SendRows(FrameTypeRequest(rows_, loadedAuto_)) ||
-        !SendRows(rows_.Changed(kRowIppFirst, kRowIppLast)) ||
-        (smbAvailable_ && !SendRows(rows_.Changed(kRowSmb, kRowWorkgroup)))) {
+    if (!SendRows(rows_.Changed(kRowTcpIp, kRowTcpIp), kTcpIp) ||
+        !SendRows(FrameTypeRequest(rows_, loadedAuto_), kNetWare) ||
+        !SendRows(rows_.Changed(kRowIppFirst, kRowIppLast), kIpp) ||
+        (smbAvailable_ && !SendRows(rows_.Changed(kRowSmb, kRowWorkgroup), kSmb))) {
         return Reached::kGeneral;
     }
-    const PrinterRow* row = CurrentPrinter();
-    if (row != nullptr && (row->category & kNewServer) != 0) {
-        if (!SendRows({{kCategoryOid}, "1,2"})) {
+    if (newServer) {
+        if (!SendRows({{kCategoryOid}, "1,2"}, kGeneral)) {
             return Reached::kGeneral;
         }
-        entry->category = (entry->category & ~(kNewServer | kDiscovered)) | kDiscovered;
-        entry->reportedNew = false;
-        SetPassword(adapter_, adapter_.right(kRecoveryPasswordLength), kRecoveryPasswordKind);
+        if (PrintServerEntry* configured = FindServer(adapter_)) {
+            configured->category = (configured->category & ~(kNewServer | kDiscovered)) | kDiscovered;
+            configured->reportedNew = false;
+        }
+        const QString recovery = adapter_.right(kRecoveryPasswordLength);
+        exchanges_.Run(
+            [adapter = adapter_, recovery] { return SetPassword(adapter, recovery, kRecoveryPasswordKind); });
     }
     // The NetWare page reports its own failures; the address still follows it.
     if (!SaveSnmpTables() || !SaveAppleTalkSettings()) {
         return Reached::kGeneral;
     }
     SaveNetWarePage();
-    return SendRows(rows_.Changed(kRowIpAddress, kRowIpAddress)) ? Reached::kEverything : Reached::kGeneral;
+    return SendRows(rows_.Changed(kRowIpAddress, kRowIpAddress), kTcpIp) ? Reached::kEverything
+                                                                         : Reached::kGeneral;
 }
 
 // The store says what the card holds: the name and description as written, and the address the
@@ -175,22 +212,30 @@ void frmConfiguration::pbuOK_Click() {
         tabProtocols->setCurrentIndex(kSnmp);
         return;
     }
-    {
-        const BusyCursor busy;
-        const Reached reached = SaveSettings();
-        if (reached == Reached::kNothing) {
+    // The row the person chose, as it stood before any wait.
+    const PrinterRow* row = CurrentPrinter();
+    const bool newServer = row != nullptr && (row->category & kNewServer) != 0;
+    exchanges_.Resume();
+    writtenPages_.clear();
+    const Reached reached = SaveSettings(newServer);
+    if (reached != Reached::kNothing) {
+        const PrintServerEntry* entry = FindServer(adapter_);
+        if (entry == nullptr) {
             return;
         }
-        StoreRecord(reached == Reached::kEverything ? rows_[kRowIpAddress].value : FindServer(adapter_)->ip);
+        StoreRecord(reached == Reached::kEverything ? rows_[kRowIpAddress].value : entry->ip);
         if (rows_[kRowAssignment].changed && rows_[kRowAssignment].value.toInt() == kDhcp &&
             !LogFactoryCommand(adapter_, kDhcpSelected)) {
             TellFactoryLogUnwritten();
         }
-        if (reached != Reached::kEverything) {
-            return;
-        }
     }
-    accept();
+    if (exchanges_.Cancelled()) {
+        TellWrittenBeforeCancel();
+        return;
+    }
+    if (reached == Reached::kEverything) {
+        accept();
+    }
 }
 
 void frmConfiguration::pbuCancel_Click() {

@@ -6,6 +6,7 @@
 
 #include "console/configuration/DevicePassword.h"
 #include "console/configuration/DialogBehaviours.h"
+#include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/LocalizeForm.h"
@@ -34,7 +35,8 @@ frmGetPassword::frmGetPassword(QWidget* parent) : QDialog(parent) {
 }
 
 void frmGetPassword::pbuOK_Click() {
-    switch (CheckDevicePassword(txtPassword->text())) {
+    const PrinterRow* row = CurrentPrinter();
+    switch (CheckDevicePassword(row != nullptr ? row->mac : QString(), txtPassword->text())) {
         case PasswordCheck::kAccepted:
             answer_ = "1";
             accept();
@@ -43,6 +45,7 @@ void frmGetPassword::pbuOK_Click() {
             ShowMessageEx(kInvalidPassword, kWarning, "");
             break;
         case PasswordCheck::kUnread:
+        case PasswordCheck::kCancelled:
             break;
     }
     txtPassword->setFocus();

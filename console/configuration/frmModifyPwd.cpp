@@ -38,7 +38,7 @@ frmModifyPwd::frmModifyPwd(QString adapter, QWidget* parent) : QDialog(parent), 
 }
 
 void frmModifyPwd::pbuOK_Click() {
-    switch (CheckDevicePassword(txtOldPwd->text())) {
+    switch (CheckDevicePassword(adapter_, txtOldPwd->text())) {
         case PasswordCheck::kAccepted:
             break;
         case PasswordCheck::kRefused:
@@ -46,6 +46,8 @@ void frmModifyPwd::pbuOK_Click() {
             [[fallthrough]];
         case PasswordCheck::kUnread:
             txtOldPwd->setFocus();
+            return;
+        case PasswordCheck::kCancelled:
             return;
     }
     if (!SetNewDevicePassword(adapter_, txtPassword1, txtPassword2)) {

@@ -15,6 +15,7 @@
 #include "console/core/StringTable.h"
 #include "console/netware/NetWareGlobals.h"
 #include "console/netware/NetWareLibraries.h"
+#include "console/netware/NetWareWait.h"
 #include "console/netware/ServiceCalls.h"
 #include "console/netware/ServicedQueues.h"
 #include "console/netware/frmAddQueue.h"
@@ -79,7 +80,6 @@ void frmAddQueue::GoDown() {
         HighlightGridRow(grdItems, row);
         return;
     }
-    const BusyCursor busy;
     ExpandNdsNode(grdItems, cmbNdsTrees->currentText(), txtCurrentContext, LoadString(kQueueClass),
                   pictures_);
     listed_ = GridFilled();
@@ -87,7 +87,6 @@ void frmAddQueue::GoDown() {
 }
 
 void frmAddQueue::GoUp() {
-    const BusyCursor busy;
     FillNdsTree(grdItems, cmbNdsTrees->currentText(), txtCurrentContext, LoadString(kQueueClass), pictures_);
     listed_ = GridFilled();
     wentUp_ = true;
@@ -157,19 +156,17 @@ void frmAddQueue::cmdDeleteQueue_Click() {
     if (!Bindery() && IsContainerRow(grdItems, row)) {
         return;
     }
-    NwResult result = kNwOk;
-    {
-        const BusyCursor busy;
-        const QByteArray name = queue.toLatin1();
-        if (Bindery()) {
-            result = tessik::NwBiDeleteQueue(cmbFileServers->currentText().toLatin1().constData(),
-                                             name.constData());
-        } else {
-            QByteArray tree = cmbNdsTrees->currentText().toLatin1();
-            result = tessik::NwNdsDeleteQueue(tree.data(), name.constData(),
-                                              txtCurrentContext->text().toLatin1().constData());
-        }
+    const std::optional<NwResult> deleted = WaitForNetWare<NwResult>(
+        [bindery = Bindery(), name = queue.toLatin1(), server = cmbFileServers->currentText().toLatin1(),
+         tree = cmbNdsTrees->currentText().toLatin1(),
+         context = txtCurrentContext->text().toLatin1()]() mutable {
+            return bindery ? tessik::NwBiDeleteQueue(server.constData(), name.constData())
+                           : tessik::NwNdsDeleteQueue(tree.data(), name.constData(), context.constData());
+        });
+    if (!deleted) {
+        return;
     }
+    const NwResult result = *deleted;
     if (result != kNwOk) {
         ShowResult(result, kWarning);
         return;
@@ -226,9 +223,8 @@ bool frmAddQueue::ServiceOf(const QString& queue, Service& service) const {
 
 // One call sets the queue up in the directory and on the card. When the card refused after the
 // directory had taken it, the directory's part is taken back, so that the two still agree; a
-// service that was there before the command is left as it was.
-NwResult frmAddQueue::AddToCard(const QString& queue, const Service& service) {
-    const BusyCursor busy;
+// service that was there before the command is left as it was. None when the person cancelled.
+std::optional<NwResult> frmAddQueue::AddToCard(const QString& queue, const Service& service) {
     const bool bindery = Bindery();
     ServicedQueue serviced;
     serviced.queueHost = bindery ? cmbFileServers->currentText() : cmbNdsTrees->currentText();
@@ -238,8 +234,8 @@ NwResult frmAddQueue::AddToCard(const QString& queue, const Service& service) {
     serviced.printServer =
         bindery ? service.printServer : service.printServer + '.' + service.printServerContext;
     const bool before = ServicedBefore(serviced);
-    const NwResult result = AddService(serviced);
-    if (FailedAtTheCard(result) && !before) {
+    const std::optional<NwResult> result = AddService(serviced);
+    if (result && FailedAtTheCard(*result) && !before) {
         RemoveService(serviced);
     }
     return result;
@@ -253,10 +249,13 @@ void frmAddQueue::cmdOk_Click() {
         busy_ = false;
         return;
     }
-    const NwResult result = AddToCard(queue, service);
+    const std::optional<NwResult> result = AddToCard(queue, service);
     busy_ = false;
-    if (result != kNwOk) {
-        ShowNetWareSetupResult(result);
+    if (!result) {
+        return;
+    }
+    if (*result != kNwOk) {
+        ShowNetWareSetupResult(*result);
         return;
     }
     NetWare().queueListChanged = true;
