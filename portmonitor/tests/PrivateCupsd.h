@@ -35,6 +35,7 @@ std::string UnsafeLines(const std::string& output, const std::vector<std::string
 class PrivateCupsd {
   public:
     bool Start(const std::string& backend, std::string& error) { return spooler_.Start(backend, error); }
+    void Freeze(bool frozen) { spooler_.Freeze(frozen); }
 
     // A raw queue whose device URI is "vorlane:/PORT", errors ending the job (not the queue).
     bool AddQueue(const std::string& queue, const std::string& port);
