@@ -129,7 +129,8 @@ class InputHold : public QObject {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             cancel_();
         }
-        event->ignore();
+        // Taken, so that it goes to no parent and no short-cut; a close refused.
+        event->setAccepted(!closing);
         return true;
     }
 

@@ -3,6 +3,7 @@
 // (and the input given to the windows under the wait dropped), and no worker left running at exit.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -161,25 +162,34 @@ TEST(CardWait, TheWindowPaintsDuringTheWait) {
     AwaitCardWorkers();
 }
 
-// Keys queued for a window under the wait are handled while it runs, not afterwards: typing there is
-// dropped, Esc cancels.
+// Keys queued for a window under the wait are handled while it runs, not afterwards: typing there and
+// its short-cuts are dropped, Esc cancels.
 TEST(CardWait, QueuedInputToTheWindowUnderTheWaitIsHandledNotReplayed) {
     QLineEdit edit;
+    QAction command("Command", &edit);
+    command.setShortcut(Qt::Key_F6);
+    edit.addAction(&command);
+    int commands = 0;
+    QObject::connect(&command, &QAction::triggered, [&commands] { ++commands; });
     edit.show();
     edit.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
     const auto gate = std::make_shared<Gate>();
     QTimer::singleShot(20, &edit, [&edit] {
         QApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
+        QApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier));
         QApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     });
     EXPECT_FALSE(WaitForCard("Reading", [gate] { gate->Pass(); }));
     QApplication::processEvents();
     EXPECT_EQ(edit.text(), "");
+    EXPECT_EQ(commands, 0);
     gate->Open();
     AwaitCardWorkers();
     QTest::keyClick(&edit, Qt::Key_Y);
+    QTest::keyClick(&edit, Qt::Key_F6);
     EXPECT_EQ(edit.text(), "y") << "input after the wait reaches the window";
+    EXPECT_EQ(commands, 1);
 }
 
 }  // namespace
