@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include <atomic>
+#include <optional>
 
 #include "console/core/CardWait.h"
 #include "console/core/ConsoleState.h"
@@ -27,12 +27,11 @@ bool OnConsoleThread() {
     return application != nullptr && QThread::currentThread() == application->thread();
 }
 
-// A print server that is not in the table may be one that speaks DLC.
+}  // namespace
+
 bool MayGoOverDlc(const PrintServerEntry* entry) {
     return plat::LanConfigured() && (entry == nullptr || (entry->protocols & kDlc) != 0);
 }
-
-}  // namespace
 
 CardAction::CardAction() : outerCancelled_(gCancelled) {
     gCancelled = false;

@@ -11,6 +11,8 @@
 // action that made the call: its later calls send nothing and answer kCardCallCancelled at once.
 namespace console {
 
+struct PrintServerEntry;
+
 // The answer of a call that was cancelled, or not sent because an earlier one of the action was.
 // No library result has this value; no message is shown for it.
 constexpr std::int32_t kCardCallCancelled = -25000;
@@ -38,5 +40,7 @@ std::int32_t CallCard(const QString& adapter, const std::function<std::int32_t()
 
 // Exchanges that may go over DLC take this first: the process's one SAP takes one at a time.
 std::mutex& DlcExchanges();
+// Whether exchanges with the print server may go over DLC; one not in the table may.
+bool MayGoOverDlc(const PrintServerEntry* entry);
 
 }  // namespace console

@@ -9,7 +9,6 @@
 #include "console/core/DeviceAccess.h"
 #include "console/core/Libraries.h"
 #include "console/core/PrinterStatus.h"
-#include "platform/lan/LanSettings.h"
 
 namespace console {
 
@@ -18,7 +17,6 @@ namespace {
 const char* const kStatusOid = "1.3.6.1.4.1.32473.11.5.1.1.9.1.0";
 constexpr std::uint32_t kCategoryBits = 3;
 constexpr std::uint32_t kIpOnly = 2;
-constexpr std::uint32_t kDlc = 4;
 constexpr int kRegisterThisPc = 1;
 
 // What a poll needs of an entry, copied for a worker thread.
@@ -35,7 +33,7 @@ PollTarget TargetOf(const PrintServerEntry& entry) {
     target.mac = entry.mac;
     target.hasCategory = (entry.category & kCategoryBits) != 0;
     target.reachable = !(entry.ip == "0.0.0.0" && entry.protocols == kIpOnly);
-    target.overDlc = (entry.protocols & kDlc) != 0 && plat::LanConfigured();
+    target.overDlc = MayGoOverDlc(&entry);
     target.preferred = static_cast<std::int32_t>(entry.preferred);
     return target;
 }

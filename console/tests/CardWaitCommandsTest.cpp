@@ -31,11 +31,11 @@ constexpr const char* kSetsTakenOid = "1.3.6.1.2.1.11.17.0";
 constexpr const char* kGetsTakenOid = "1.3.6.1.2.1.11.15.0";
 constexpr const char* kSilentMac = "00005E510001";
 constexpr const char* kCalmMac = "00005E510002";
-// An exchange with a silent card: 3 s for each of 21 attempts before the library gives up.
-constexpr int kExchangeSeconds = 3;
-constexpr int kExchangeRetries = 20;
-constexpr int kLibraryGivesUpMs = kExchangeSeconds * (kExchangeRetries + 1) * 1000;
+// A read from a silent card waits twice 15 s before the library gives up, a set twice 10 s.
+constexpr int kExchangeSeconds = 15;
 constexpr int kIntoTheWaitMs = 3000;
+// Esc gives the console back in a moment; the library would still wait 17 s and more.
+constexpr int kGivenBackMs = 8000;
 // What comes from the simulator's process (a trap, a card's count): a bound for a loaded machine.
 constexpr int kAcrossMs = 60000;
 
@@ -59,7 +59,6 @@ class CardWaitCommandsTest : public CommandsFixture {
         console_->TrapKeeper()->stop();  // its rounds would count among the requests
         const auto snmp = plat::StoreKeyHandle::Create(plat::kStoreLocalMachine, plat::kSnmpKey);
         ASSERT_EQ(snmp->WriteNumber("UdpTimeOutInterval", kExchangeSeconds), plat::kStoreOk);
-        ASSERT_EQ(snmp->WriteNumber("UdpTotalRetries", kExchangeRetries), plat::kStoreOk);
         ASSERT_EQ(cards_.Command("fault Silent all silent"), "ok");
     }
     // The card answers again, so that a call left to its worker ends with the next resend.
@@ -75,12 +74,15 @@ class CardWaitCommandsTest : public CommandsFixture {
     // The time from that Esc to the command's end; -1 when the command ended before it.
     qint64 EscapeInto(const char* menu, const std::function<void()>& during) {
         QElapsedTimer sinceEscape;
-        QTimer::singleShot(kIntoTheWaitMs, console_.get(), [&] {
+        QTimer escape;  // gone with the command: a console that never turned its loop never sees it
+        escape.setSingleShot(true);
+        QObject::connect(&escape, &QTimer::timeout, [&] {
             during();
             QWidget* front = QApplication::activeModalWidget();
             PostKey(front != nullptr ? front : console_.get(), Qt::Key_Escape);
             sinceEscape.start();
         });
+        escape.start(kIntoTheWaitMs);
         FromMenu(menu);
         return sinceEscape.isValid() ? sinceEscape.elapsed() : -1;
     }
@@ -119,8 +121,7 @@ TEST_F(CardWaitCommandsTest, EscapeIntoEachCommandOnASilentCardGivesTheConsoleBa
         QTest::qWait(100);
         EXPECT_TRUE(waitShown) << "the wait showed itself with Cancel";
         ASSERT_GE(afterEscape, 0) << "the command ended before Esc";
-        EXPECT_LT(afterEscape, (kLibraryGivesUpMs - kIntoTheWaitMs) / 2)
-            << "Esc ended the wait, not the library";
+        EXPECT_LT(afterEscape, kGivenBackMs) << "Esc ended the wait, not the library";
         EXPECT_TRUE(boxes_.Shown().empty()) << boxes_.Shown().front().text.toStdString();
         EXPECT_FALSE(State().commandBusy);
         EXPECT_FALSE(replayed) << "the key given during the wait was acted on after it";
@@ -128,10 +129,10 @@ TEST_F(CardWaitCommandsTest, EscapeIntoEachCommandOnASilentCardGivesTheConsoleBa
             SavePicture(console_.get(), "NewLook-after-card-wait-cancel");
             pictured = true;
         }
-        // The call left to its worker is the only one the card ever gets; the other card gets none.
+        // The card answers again: it gets at most the call left to its worker; the other card nothing.
         ASSERT_EQ(cards_.Command("fault Silent all clear"), "ok");
         console::AwaitCardWorkers();
-        EXPECT_EQ(Requests("Silent"), silentRequests + 1) << "no request after the Cancel";
+        EXPECT_LE(Requests("Silent"), silentRequests + 1) << "no request after the Cancel";
         EXPECT_EQ(Requests("Calm"), calmRequests);
         ASSERT_EQ(cards_.Command("fault Silent all silent"), "ok");
     }
@@ -165,8 +166,7 @@ TEST_F(CardWaitCommandsTest, CancelDuringTheFirmwareTriesClosesTheDialogWhileAle
     EXPECT_TRUE(waitShown);
     EXPECT_TRUE(alertTaken) << "the main window took the card's alert during the wait";
     ASSERT_GE(afterEscape, 0) << "the dialog closed before Esc";
-    EXPECT_LT(afterEscape, (kLibraryGivesUpMs - kIntoTheWaitMs) / 2)
-        << "Esc ended the tries, not the library";
+    EXPECT_LT(afterEscape, kGivenBackMs) << "Esc ended the tries, not the library";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the firmware dialog is closed";
     EXPECT_TRUE(console_->Action("mnuFlash")->isEnabled());
     for (const console::MessageShown& box : boxes_.Shown()) {

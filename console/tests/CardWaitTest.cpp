@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "console/core/BusyScope.h"
+#include "console/core/CardCalls.h"
 #include "console/core/CardWait.h"
 #include "console/core/frmCardWait.h"
 #include "console/tests/SavePicture.h"
@@ -131,6 +132,35 @@ TEST_P(CardWaitCancel, ReturnsWhileTheCallIsStillBlocked) {
 
 INSTANTIATE_TEST_SUITE_P(EachWay, CardWaitCancel,
                          ::testing::Values(Way::kButton, Way::kEscape, Way::kCloseBox));
+
+// After a Cancel the action's later calls send nothing; the next action's do.
+TEST(CardWait, AfterACancelTheActionsLaterCallsSendNothing) {
+    const auto gate = std::make_shared<Gate>();
+    int sent = 0;
+    {
+        const CardAction action;
+        OnBox([](frmCardWait& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+        EXPECT_EQ(CallCard("00005E000001", [gate] { return gate->Pass() ? 0 : 1; }), kCardCallCancelled);
+        EXPECT_TRUE(CardActionCancelled());
+        EXPECT_EQ(CallCard("00005E000001",
+                           [&sent] {
+                               ++sent;
+                               return 0;
+                           }),
+                  kCardCallCancelled);
+        EXPECT_EQ(sent, 0);
+    }
+    const CardAction next;
+    EXPECT_EQ(CallCard("00005E000001",
+                       [&sent] {
+                           ++sent;
+                           return 0;
+                       }),
+              0);
+    EXPECT_EQ(sent, 1);
+    gate->Open();
+    AwaitCardWorkers();
+}
 
 // A widget that counts its paintings.
 class Painted : public QWidget {
