@@ -74,7 +74,9 @@ bool frmProperties::WriteSettings(int first, int last, int menuName, QStringList
     }
     const std::int32_t result = SetIntegers(adapter_, changed.oids, changed.values);
     if (result == kCardCallCancelled) {
-        ReportCancelledWrite(written, LoadString(menuName));
+        // The printing menu comes in two batches: one already written is not named twice.
+        ReportCancelledWrite(written,
+                             written.contains(LoadString(menuName)) ? QString() : LoadString(menuName));
         readOk_ = false;
         return false;
     }
@@ -169,9 +171,7 @@ void frmProperties::PrintFontList(int confirmation, const char* valueText, int s
     {
         BusyCursor hourglass;
         result = SetIntegers(adapter_, {kFontList}, {valueText});
-        if (result == 0) {
-            Pause(kFontListPause);
-        }
+        Pause(kFontListPause);
     }
     ReportCommand(result, success);
 }
