@@ -133,6 +133,28 @@ TEST_P(CardWaitCancel, ReturnsWhileTheCallIsStillBlocked) {
 INSTANTIATE_TEST_SUITE_P(EachWay, CardWaitCancel,
                          ::testing::Values(Way::kButton, Way::kEscape, Way::kCloseBox));
 
+// Calls one after another look like one wait: after a wait whose box was up, the next shows its box
+// in its first turns of the loop, not a moment later, so that the box does not come and go.
+TEST(CardWait, AWaitRightAfterAShownOneShowsItsBoxAtOnce) {
+    const auto first = std::make_shared<Gate>();
+    OnBox([first](frmCardWait&) { first->Open(); });
+    ASSERT_TRUE(WaitForCard("Reading", [first] { first->Pass(); }));
+    int turnsWithoutTheBox = 0;
+    QTimer turns;  // a turn of the loop each time it has nothing else to do
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        if (ShownBox() == nullptr) {
+            ++turnsWithoutTheBox;
+        }
+    });
+    turns.start(0);
+    const auto second = std::make_shared<Gate>();
+    OnBox([second](frmCardWait&) { second->Open(); });
+    ASSERT_TRUE(WaitForCard("Reading", [second] { second->Pass(); }));
+    turns.stop();
+    EXPECT_LT(turnsWithoutTheBox, 20);
+    AwaitCardWorkers();
+}
+
 // After a Cancel the action's later calls send nothing; the next action's do.
 TEST(CardWait, AfterACancelTheActionsLaterCallsSendNothing) {
     const auto gate = std::make_shared<Gate>();
