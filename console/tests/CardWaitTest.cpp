@@ -225,7 +225,7 @@ TEST(CardWait, QueuedInputToTheWindowUnderTheWaitIsHandledNotReplayed) {
     QObject::connect(&command, &QAction::triggered, [&commands] { ++commands; });
     edit.show();
     edit.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit)) << "short-cuts reach the active window only";
     const auto gate = std::make_shared<Gate>();
     QTimer::singleShot(20, &edit, [&edit] {
         QApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
@@ -238,6 +238,8 @@ TEST(CardWait, QueuedInputToTheWindowUnderTheWaitIsHandledNotReplayed) {
     EXPECT_EQ(commands, 0);
     gate->Open();
     AwaitCardWorkers();
+    edit.activateWindow();  // the wait's box had it
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
     QTest::keyClick(&edit, Qt::Key_Y);
     QTest::keyClick(&edit, Qt::Key_F6);
     EXPECT_EQ(edit.text(), "y") << "input after the wait reaches the window";
