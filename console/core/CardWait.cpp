@@ -10,7 +10,9 @@
 
 #include <pthread.h>
 #include <atomic>
+#include <chrono>
 #include <exception>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -22,6 +24,9 @@ namespace console {
 namespace {
 
 constexpr int kShowAfterMs = 300;  // a wait shorter than this shows nothing
+// A wait that starts this soon after one whose box was up shows its own at once: the calls a command
+// makes one after another look like one wait, not a box that comes and goes.
+constexpr auto kFollowsWithin = std::chrono::milliseconds(200);
 constexpr int kCheckEveryMs = 10;
 
 // What a worker leaves for the console's thread; failure is written before done.
@@ -79,6 +84,13 @@ class Workers {
 // Made before main runs, so that it is undone after every library a worker may have loaded.
 Workers gWorkers;
 
+// When the last wait whose box was up ended; the console's thread alone uses it.
+std::optional<std::chrono::steady_clock::time_point> gLastBoxEnded;
+
+bool FollowsAShownBox() {
+    return gLastBoxEnded && std::chrono::steady_clock::now() - *gLastBoxEnded < kFollowsWithin;
+}
+
 bool IsInput(QEvent::Type type) {
     switch (type) {
         case QEvent::KeyPress:
@@ -129,7 +141,8 @@ class InputHold : public QObject {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             cancel_();
         }
-        event->ignore();
+        // Taken, so that it goes to no parent and no short-cut; a close refused.
+        event->setAccepted(!closing);
         return true;
     }
 
@@ -175,7 +188,7 @@ bool WaitForCard(const QString& waitingText, std::function<void()> work) {
     QTimer show;
     show.setSingleShot(true);
     QObject::connect(&show, &QTimer::timeout, &box, &QWidget::show);
-    show.start(kShowAfterMs);
+    show.start(FollowsAShownBox() ? 0 : kShowAfterMs);
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
         if (outcome->done) {
@@ -186,6 +199,7 @@ bool WaitForCard(const QString& waitingText, std::function<void()> work) {
     if (!outcome->done) {
         loop.exec();
     }
+    gLastBoxEnded = box.isVisible() ? std::optional(std::chrono::steady_clock::now()) : std::nullopt;
     box.hide();
     if (cancelled) {
         return false;

@@ -3,6 +3,7 @@
 // (and the input given to the windows under the wait dropped), and no worker left running at exit.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@
 #include <thread>
 
 #include "console/core/BusyScope.h"
+#include "console/core/CardCalls.h"
 #include "console/core/CardWait.h"
 #include "console/core/frmCardWait.h"
 #include "console/tests/SavePicture.h"
@@ -131,6 +133,57 @@ TEST_P(CardWaitCancel, ReturnsWhileTheCallIsStillBlocked) {
 INSTANTIATE_TEST_SUITE_P(EachWay, CardWaitCancel,
                          ::testing::Values(Way::kButton, Way::kEscape, Way::kCloseBox));
 
+// Calls one after another look like one wait: after a wait whose box was up, the next shows its box
+// in its first turns of the loop, not a moment later, so that the box does not come and go.
+TEST(CardWait, AWaitRightAfterAShownOneShowsItsBoxAtOnce) {
+    const auto first = std::make_shared<Gate>();
+    OnBox([first](frmCardWait&) { first->Open(); });
+    ASSERT_TRUE(WaitForCard("Reading", [first] { first->Pass(); }));
+    int turnsWithoutTheBox = 0;
+    QTimer turns;  // a turn of the loop each time it has nothing else to do
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        if (ShownBox() == nullptr) {
+            ++turnsWithoutTheBox;
+        }
+    });
+    turns.start(0);
+    const auto second = std::make_shared<Gate>();
+    OnBox([second](frmCardWait&) { second->Open(); });
+    ASSERT_TRUE(WaitForCard("Reading", [second] { second->Pass(); }));
+    turns.stop();
+    EXPECT_LT(turnsWithoutTheBox, 20);
+    AwaitCardWorkers();
+}
+
+// After a Cancel the action's later calls send nothing; the next action's do.
+TEST(CardWait, AfterACancelTheActionsLaterCallsSendNothing) {
+    const auto gate = std::make_shared<Gate>();
+    int sent = 0;
+    {
+        const CardAction action;
+        OnBox([](frmCardWait& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+        EXPECT_EQ(CallCard("00005E000001", [gate] { return gate->Pass() ? 0 : 1; }), kCardCallCancelled);
+        EXPECT_TRUE(CardActionCancelled());
+        EXPECT_EQ(CallCard("00005E000001",
+                           [&sent] {
+                               ++sent;
+                               return 0;
+                           }),
+                  kCardCallCancelled);
+        EXPECT_EQ(sent, 0);
+    }
+    const CardAction next;
+    EXPECT_EQ(CallCard("00005E000001",
+                       [&sent] {
+                           ++sent;
+                           return 0;
+                       }),
+              0);
+    EXPECT_EQ(sent, 1);
+    gate->Open();
+    AwaitCardWorkers();
+}
+
 // A widget that counts its paintings.
 class Painted : public QWidget {
   public:
@@ -161,25 +214,36 @@ TEST(CardWait, TheWindowPaintsDuringTheWait) {
     AwaitCardWorkers();
 }
 
-// Keys queued for a window under the wait are handled while it runs, not afterwards: typing there is
-// dropped, Esc cancels.
+// Keys queued for a window under the wait are handled while it runs, not afterwards: typing there and
+// its short-cuts are dropped, Esc cancels.
 TEST(CardWait, QueuedInputToTheWindowUnderTheWaitIsHandledNotReplayed) {
     QLineEdit edit;
+    QAction command("Command", &edit);
+    command.setShortcut(Qt::Key_F6);
+    edit.addAction(&command);
+    int commands = 0;
+    QObject::connect(&command, &QAction::triggered, [&commands] { ++commands; });
     edit.show();
     edit.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit)) << "short-cuts reach the active window only";
     const auto gate = std::make_shared<Gate>();
     QTimer::singleShot(20, &edit, [&edit] {
         QApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
+        QApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier));
         QApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     });
     EXPECT_FALSE(WaitForCard("Reading", [gate] { gate->Pass(); }));
     QApplication::processEvents();
     EXPECT_EQ(edit.text(), "");
+    EXPECT_EQ(commands, 0);
     gate->Open();
     AwaitCardWorkers();
+    edit.activateWindow();  // the wait's box had it
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
     QTest::keyClick(&edit, Qt::Key_Y);
+    QTest::keyClick(&edit, Qt::Key_F6);
     EXPECT_EQ(edit.text(), "y") << "input after the wait reaches the window";
+    EXPECT_EQ(commands, 1);
 }
 
 }  // namespace
