@@ -8,20 +8,16 @@
 #include <vector>
 
 // The network interface dialog's exchanges with its print server, each on a worker while the console
-// keeps answering (WaitForCard). Once the person cancels a wait the exchanges end: nothing more is
-// sent until the dialog's next command begins (Resume). While the dialog loads, a print server that
-// gives no answer ends them as well, with one message: every read after it would wait as long again.
+// waits (CallCard; a Cancel ends the person's action, whose later exchanges send nothing). While the
+// dialog loads, a print server that gives no answer ends the exchanges as well, with one message:
+// every read after it would wait as long again. An exchange not made answers kCardCallCancelled.
 namespace console {
 
 class CardExchanges {
   public:
-    // What an exchange that was not made answers; never shown.
-    static constexpr std::int32_t kNotMade = -1;
-
-    // Runs `call` on a worker: it owns what it touches (values copied in, results into shared state
-    // it owns) and touches no widget. Its result, or kNotMade once the exchanges have ended.
-    std::int32_t Run(std::function<std::int32_t()> call);
-    // The reads and writes of ConfigurationSnmp.h and one get (SnmpGet), made through Run.
+    // Runs `call` (which owns what it touches and touches no widget) on a worker; its result.
+    std::int32_t Run(const QString& adapter, const std::function<std::int32_t()>& call);
+    // The reads and writes of ConfigurationSnmp.h and one get (SnmpGet), made through Run's rule.
     std::int32_t GetValues(const QString& adapter, const QStringList& oids, std::vector<QString>& values);
     std::int32_t GetGroup(const QString& adapter, int group, std::vector<QString>& values);
     std::int32_t SetValues(const QString& adapter, const QStringList& oids, const QString& valueText);
@@ -30,14 +26,13 @@ class CardExchanges {
     // While loading, a print server that gives no answer ends the exchanges.
     void SetLoading(bool loading) { loading_ = loading; }
     // True once the exchanges have ended: cancelled, or no answer while loading (already said).
-    bool Ended() const { return cancelled_ || silent_; }
-    bool Cancelled() const { return cancelled_; }
-    // A new command of the dialog may ask the print server again.
-    void Resume() { cancelled_ = false; }
+    bool Ended() const;
 
   private:
+    template <typename Exchange>
+    std::int32_t Made(Exchange exchange);
+
     bool loading_ = false;
-    bool cancelled_ = false;
     bool silent_ = false;
 };
 

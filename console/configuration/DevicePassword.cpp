@@ -2,10 +2,10 @@
 
 #include <QLineEdit>
 
-#include <memory>
 #include <optional>
 
-#include "console/core/CardWait.h"
+#include "console/core/CancelledWrites.h"
+#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/Messages.h"
@@ -20,31 +20,25 @@ constexpr int kRecoveryPassword = 2;
 constexpr int kBlankPassword = 12022;
 constexpr int kMismatch = 12010;
 constexpr int kCannotSet = 12020;
-constexpr int kWaitingForCard = 33000;
+constexpr int kPasswordText = 33130;
 
-// One password object of the card, read on a worker; a failure is shown. Empty when the person
-// cancelled; an empty text when the read failed.
+// One password object of the card, kept as the current password; a failure is shown and reads as
+// empty. None when the person cancelled the wait.
 std::optional<QString> ReadPassword(const QString& adapter, int kind) {
-    auto password = std::make_shared<QString>();
-    const std::optional<std::int32_t> result = WaitForCard<std::int32_t>(
-        PasswordWaitingText(),
-        [adapter, kind, password] { return ReadPasswordObject(adapter, kind, *password); });
-    if (!result) {
+    QString password;
+    const std::int32_t result = ReadPasswordObject(adapter, kind, password);
+    if (result == kCardCallCancelled) {
         return std::nullopt;
     }
-    if (*result != 0) {
-        ShowResult(*result, kWarning);
-        password->clear();
+    if (result != 0) {
+        ShowResult(result, kWarning);
+        password.clear();
     }
-    State().currentPassword = *password;
-    return *password;
+    State().currentPassword = password;
+    return password;
 }
 
 }  // namespace
-
-QString PasswordWaitingText() {
-    return LoadString(kWaitingForCard);
-}
 
 PasswordCheck CheckDevicePassword(const QString& adapter, const QString& typed) {
     State().currentPassword.clear();
@@ -80,12 +74,12 @@ bool SetNewDevicePassword(const QString& adapter, QLineEdit* first, QLineEdit* s
         second->selectAll();
         return false;
     }
-    const std::optional<std::int32_t> result = WaitForCard<std::int32_t>(
-        PasswordWaitingText(), [adapter, password] { return SetPassword(adapter, password, kPassword); });
-    if (!result) {
+    const std::int32_t result = SetPassword(adapter, password, kPassword);
+    if (result == kCardCallCancelled) {
+        TellCancelledWrites({}, LoadString(kPasswordText));
         return false;
     }
-    if (*result != 0) {
+    if (result != 0) {
         ShowMessage(kCannotSet, kWarning);
         return false;
     }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <vector>
 
 #include "console/configuration/CardExchanges.h"
 #include "console/configuration/SettingsTable.h"
@@ -182,8 +182,7 @@ class frmConfiguration : public QDialog {
     bool ValidateInput();
     bool GiveFirstAddress(const QString& address);
     bool SendRows(const RowRequest& request, Page page);
-    void Written(Page page);
-    void TellWrittenBeforeCancel();
+    void Sent(Page page, std::int32_t result);
     bool SaveAppleTalkSettings();
     // How far OK's writes reached the card: not at all, the general rows (name and description
     // among them) but not every page, or everything.
@@ -194,7 +193,9 @@ class frmConfiguration : public QDialog {
     QTabWidget* tabProtocols;
     QString adapter_;
     CardExchanges exchanges_;
-    std::vector<Page> writtenPages_;  // the pages whose settings the card took in this OK
+    // The pages whose settings the card took in this OK, and the one whose set a Cancel cut short.
+    QStringList written_;
+    QString perhapsWritten_;
     int kind_ = 0;
     bool smbAvailable_ = false;
     QString loadedAuto_;

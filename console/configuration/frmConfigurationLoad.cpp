@@ -13,6 +13,7 @@
 #include "console/configuration/ConfigurationSnmp.h"
 #include "console/configuration/DialogBehaviours.h"
 #include "console/configuration/frmConfiguration.h"
+#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/EngineVersion.h"
@@ -101,6 +102,7 @@ bool frmConfiguration::Form_Load() {
         return true;
     }
     // The reads end at a cancelled wait, or at the first read the print server does not answer.
+    const CardAction action;
     exchanges_.SetLoading(true);
     const bool read = ReadPages();
     exchanges_.SetLoading(false);
@@ -282,7 +284,8 @@ void frmConfiguration::LoadAppleTalkPage() {
     txtPrinterName->setText(rows_[kRowApplePrinter].value);
     txtPAPwait->setValue(rows_[kRowPapWait].value.toInt());
     auto zones = std::make_shared<QString>();
-    result = exchanges_.Run([adapter = adapter_.toLatin1(), zones] { return ReadZones(adapter, *zones); });
+    result = exchanges_.Run(adapter_,
+                            [adapter = adapter_.toLatin1(), zones] { return ReadZones(adapter, *zones); });
     if (result != 0) {
         TellReadFailure(result);
         if (exchanges_.Ended()) {

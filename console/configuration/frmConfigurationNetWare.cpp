@@ -190,7 +190,7 @@ bool frmConfiguration::LoadServicedQueues() {
     // Until this card's table is read, nothing is known of what it services.
     NetWare().servicedQueues.clear();
     auto list = std::make_shared<QString>();
-    const NwResult result = exchanges_.Run([adapter = adapter_.toLatin1(), list] {
+    const NwResult result = exchanges_.Run(adapter_, [adapter = adapter_.toLatin1(), list] {
         QByteArray buffer(static_cast<qsizetype>(kQueueListRoom) + 1, ' ');
         std::uint32_t length = kQueueListRoom;
         std::uint32_t count = 0;
@@ -232,10 +232,11 @@ void frmConfiguration::LoadCheckDelays() {
     }
     const QByteArray adapter = adapter_.toLatin1();
     auto delays = std::make_shared<std::pair<std::int32_t, std::int32_t>>();  // configuration, job
-    NwResult result = exchanges_.Run(
-        [adapter, delays] { return configlib::NwSNMPGetCfgCheckDelay(adapter.constData(), &delays->first); });
+    NwResult result = exchanges_.Run(adapter_, [adapter, delays] {
+        return configlib::NwSNMPGetCfgCheckDelay(adapter.constData(), &delays->first);
+    });
     if (result == kNwOk) {
-        result = exchanges_.Run([adapter, delays] {
+        result = exchanges_.Run(adapter_, [adapter, delays] {
             return configlib::NwSNMPGetJobCheckDelay(adapter.constData(), &delays->second);
         });
     }
@@ -260,7 +261,7 @@ int frmConfiguration::LoadNetWarePage() {
     try {
         LoadCheckDelays();
         // Only whether the NetWare helper library can be called counts.
-        exchanges_.Run([] {
+        exchanges_.Run(adapter_, [] {
             QByteArray trees(static_cast<qsizetype>(kTreeListRoom) + 1, ' ');
             std::uint32_t length = kTreeListRoom;
             std::int32_t count = 0;
@@ -309,15 +310,13 @@ void frmConfiguration::SaveCheckDelays() {
         }
         auto& set =
             box == txtJobChkDelay ? configlib::NwSNMPSetJobCheckDelay : configlib::NwSNMPSetCfgCheckDelay;
-        const NwResult result =
-            exchanges_.Run([&set, adapter, value = box->value()] { return set(adapter.constData(), value); });
+        const NwResult result = exchanges_.Run(
+            adapter_, [&set, adapter, value = box->value()] { return set(adapter.constData(), value); });
+        Sent(kNetWare, result);
         if (result != kNwOk) {
-            if (!exchanges_.Ended()) {
-                ShowResult(result, kWarning);
-            }
+            ShowResult(result, kWarning);
             return;
         }
-        Written(kNetWare);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "console/configuration/ConfigurationLibraries.h"
 #include "console/configuration/frmConfiguration.h"
+#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/Messages.h"
@@ -70,6 +71,7 @@ void TakeBackModeChange(const ServicedQueue& queue, const ModeChange& change) {
 }  // namespace
 
 void frmConfiguration::cmdAdd_Click() {
+    const CardAction action;  // the page read again after the change
     NetWare().queueListChanged = false;
     frmAddQueue dialog(this);
     // The dialog has said that the NetWare helper library is missing; it does not open.
@@ -164,6 +166,7 @@ void frmConfiguration::ChangeQueue(const std::function<std::optional<NwResult>()
 }
 
 void frmConfiguration::cmdModify_Click() {
+    const CardAction action;  // the page read again after the change
     const ServicedQueue* current = CurrentQueue();
     ModeChange change;
     if (current == nullptr || !ModifyTarget(*current, change)) {
@@ -180,7 +183,8 @@ void frmConfiguration::cmdModify_Click() {
                 return tessik::NwSNMPModifyMode(adapter.constData(), host.data(), changed.constData(),
                                                 from.constData(), to.constData(), oldPrinter.constData(),
                                                 newPrinter.constData(), mode);
-            });
+            },
+            Reaches::kNetWareAndCard);
     };
     // A result with several causes is worth its reasons; any other says the mode stays.
     ChangeQueue(
@@ -195,6 +199,7 @@ void frmConfiguration::cmdModify_Click() {
 }
 
 void frmConfiguration::cmdRemove_Click() {
+    const CardAction action;  // the page read again after the change
     const ServicedQueue* current = CurrentQueue();
     if (current == nullptr ||
         ShowQuestion(LoadString(kConfirmRemoval) + current->queue + "?", State().productTitle) != kOk) {

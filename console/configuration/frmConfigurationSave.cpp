@@ -4,12 +4,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include <algorithm>
-
 #include "console/configuration/AddressBoxes.h"
 #include "console/configuration/ConfigurationLibraries.h"
 #include "console/configuration/ConfigurationSnmp.h"
 #include "console/configuration/frmConfiguration.h"
+#include "console/core/CancelledWrites.h"
+#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/EngineVersion.h"
@@ -37,7 +37,6 @@ constexpr int kDhcp = 4;
 constexpr int kRecoveryPasswordLength = 8;
 constexpr int kRecoveryPasswordKind = 2;
 const char* const kCategoryOid = "1.3.6.1.4.1.32473.11.5.1.12.6.1.6.0";
-constexpr int kCancelledAfterWrites = 33121;
 
 }  // namespace
 
@@ -71,30 +70,23 @@ bool frmConfiguration::SendRows(const RowRequest& request, Page page) {
         return true;
     }
     const std::int32_t result = exchanges_.SetValues(adapter_, request.oids, request.values);
-    if (result == 0) {
-        Written(page);
-    } else if (!exchanges_.Ended()) {
+    Sent(page, result);
+    if (result != 0) {
         ShowResult(result, kWarning);
     }
     return result == 0;
 }
 
-void frmConfiguration::Written(Page page) {
-    if (std::find(writtenPages_.begin(), writtenPages_.end(), page) == writtenPages_.end()) {
-        writtenPages_.push_back(page);
+// What OK's writes reached: a page whose set the card took, or the one whose wait was cancelled (the
+// first cancelled set, since nothing is sent after it).
+void frmConfiguration::Sent(Page page, std::int32_t result) {
+    const QString name = tabProtocols->tabText(page).remove('&');
+    if (result == 0 && !written_.contains(name)) {
+        written_ << name;
     }
-}
-
-// A cancelled OK names the pages whose settings the print server had already taken.
-void frmConfiguration::TellWrittenBeforeCancel() {
-    if (writtenPages_.empty()) {
-        return;
+    if (result == kCardCallCancelled && perhapsWritten_.isEmpty() && !written_.contains(name)) {
+        perhapsWritten_ = name;
     }
-    QStringList pages;
-    for (Page page : writtenPages_) {
-        pages << tabProtocols->tabText(page).remove('&');
-    }
-    ShowTextMessage(LoadString(kCancelledAfterWrites).arg(pages.join(", ")), kWarning);
 }
 
 // A new print server reachable over IP alone and still without an address gets the typed one by
@@ -109,10 +101,11 @@ bool frmConfiguration::GiveFirstAddress(const QString& address) {
         return false;
     }
     const std::int32_t result =
-        exchanges_.Run([addressText = address.toLatin1(), hardware = adapter_.toLatin1()] {
+        exchanges_.Run(adapter_, [addressText = address.toLatin1(), hardware = adapter_.toLatin1()] {
             return configlib::HelperBcastSet(addressText.constData(), hardware.constData());
         });
-    if (exchanges_.Ended()) {
+    Sent(kTcpIp, result);
+    if (result == kCardCallCancelled) {
         return false;
     }
     if (result != 0) {
@@ -127,7 +120,6 @@ bool frmConfiguration::GiveFirstAddress(const QString& address) {
         return false;
     }
     // The address alone has reached the card: its name and description follow with the other rows.
-    Written(kTcpIp);
     const PrintServerEntry* entry = FindServer(adapter_);
     if (entry == nullptr) {
         return false;
@@ -173,9 +165,7 @@ frmConfiguration::Reached frmConfiguration::SaveSettings(bool newServer) {
             configured->category = (configured->category & ~(kNewServer | kDiscovered)) | kDiscovered;
             configured->reportedNew = false;
         }
-        const QString recovery = adapter_.right(kRecoveryPasswordLength);
-        exchanges_.Run(
-            [adapter = adapter_, recovery] { return SetPassword(adapter, recovery, kRecoveryPasswordKind); });
+        SetPassword(adapter_, adapter_.right(kRecoveryPasswordLength), kRecoveryPasswordKind);
     }
     // The NetWare page reports its own failures; the address still follows it.
     if (!SaveSnmpTables() || !SaveAppleTalkSettings()) {
@@ -215,8 +205,9 @@ void frmConfiguration::pbuOK_Click() {
     // The row the person chose, as it stood before any wait.
     const PrinterRow* row = CurrentPrinter();
     const bool newServer = row != nullptr && (row->category & kNewServer) != 0;
-    exchanges_.Resume();
-    writtenPages_.clear();
+    const CardAction action;
+    written_.clear();
+    perhapsWritten_.clear();
     const Reached reached = SaveSettings(newServer);
     if (reached != Reached::kNothing) {
         const PrintServerEntry* entry = FindServer(adapter_);
@@ -229,8 +220,8 @@ void frmConfiguration::pbuOK_Click() {
             TellFactoryLogUnwritten();
         }
     }
-    if (exchanges_.Cancelled()) {
-        TellWrittenBeforeCancel();
+    if (CardActionCancelled()) {
+        TellCancelledWrites(written_, perhapsWritten_);
         return;
     }
     if (reached == Reached::kEverything) {

@@ -172,9 +172,7 @@ bool frmConfiguration::SaveSnmpTables() {
     const auto set = [&](const QString& oid, const QString& valueText) {
         if (result == 0) {
             result = exchanges_.SetValues(adapter_, {oid}, valueText);
-            if (result == 0) {
-                Written(kSnmp);
-            }
+            Sent(kSnmp, result);
         }
     };
     const auto statusIs = [&](const QString& table, std::size_t slot, const QString& wanted) {
@@ -223,7 +221,7 @@ bool frmConfiguration::SaveSnmpTables() {
     if (rows_[kRowAuthTraps].changed) {
         set(kAuthTraps, ValueItem("1", rows_[kRowAuthTraps].value));
     }
-    if (result != 0 && !exchanges_.Ended()) {
+    if (result != 0) {
         ShowResult(result, kWarning);
     }
     return result == 0;

@@ -4,14 +4,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <memory>
-
 #include "console/configuration/DevicePassword.h"
 #include "console/configuration/DialogBehaviours.h"
-#include "console/core/CardWait.h"
+#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
-#include "console/core/FaultRule.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/LocalizeForm.h"
 #include "console/core/Messages.h"
@@ -39,6 +36,7 @@ frmGetPassword::frmGetPassword(QWidget* parent) : QDialog(parent) {
 }
 
 void frmGetPassword::pbuOK_Click() {
+    const CardAction action;
     const PrinterRow* row = CurrentPrinter();
     switch (CheckDevicePassword(row != nullptr ? row->mac : QString(), txtPassword->text())) {
         case PasswordCheck::kAccepted:
@@ -67,27 +65,10 @@ bool ShowPasswordGate(QWidget* parent) {
     return gate.txtOK() == "1";
 }
 
-namespace {
-
-// The protection switch of the current row, read on a worker; kPasswordUnknown also when the person
-// cancelled the wait (then silently).
-PasswordState ProtectionOfCurrentRow() {
-    return UnderFatalRule([] {
-        const PrinterRow* row = CurrentPrinter();
-        if (row == nullptr) {
-            return kPasswordUnknown;
-        }
-        auto value = std::make_shared<QString>();
-        const std::optional<std::int32_t> result = WaitForCard<std::int32_t>(
-            PasswordWaitingText(), [mac = row->mac, value] { return ReadProtection(mac, *value); });
-        return result ? ProtectionState(*result, *value) : kPasswordUnknown;
-    });
-}
-
-}  // namespace
-
 bool PassPasswordGate(QWidget* parent) {
-    switch (ProtectionOfCurrentRow()) {
+    // A cancelled read leaves the protection unknown: the gate stays shut, silently.
+    const CardAction action;
+    switch (IsPasswordEnabled()) {
         case kPasswordOff:
             return true;
         case kPasswordOn:

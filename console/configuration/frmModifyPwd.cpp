@@ -6,6 +6,7 @@
 
 #include "console/configuration/DevicePassword.h"
 #include "console/configuration/DialogBehaviours.h"
+#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/FormHelpers.h"
@@ -38,6 +39,7 @@ frmModifyPwd::frmModifyPwd(QString adapter, QWidget* parent) : QDialog(parent), 
 }
 
 void frmModifyPwd::pbuOK_Click() {
+    const CardAction action;
     switch (CheckDevicePassword(adapter_, txtOldPwd->text())) {
         case PasswordCheck::kAccepted:
             break;

@@ -7,7 +7,8 @@
 #include "console/configuration/ConfigurationSnmp.h"
 #include "console/configuration/DevicePassword.h"
 #include "console/configuration/DialogBehaviours.h"
-#include "console/core/CardWait.h"
+#include "console/core/CancelledWrites.h"
+#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/FormHelpers.h"
@@ -21,7 +22,8 @@ namespace {
 
 constexpr int kBaseId = 5700;
 constexpr int kModifyPasswordText = 5099;
-constexpr int kPasswordSetProtectionUnknown = 33122;
+constexpr int kPasswordText = 33130;
+constexpr int kProtectionText = 33131;
 const char* const kProtectionOid = "1.3.6.1.4.1.32473.11.5.1.12.6.1.1.0";
 
 }  // namespace
@@ -48,18 +50,17 @@ frmPassword::frmPassword(QString adapter, QPushButton* passwordButton, QWidget* 
 }
 
 void frmPassword::pbuOK_Click() {
+    const CardAction action;
     if (!SetNewDevicePassword(adapter_, txtPassword1, txtPassword2)) {
         return;
     }
-    const std::optional<std::int32_t> result = WaitForCard<std::int32_t>(
-        PasswordWaitingText(), [adapter = adapter_] { return SetValues(adapter, {kProtectionOid}, "1,1"); });
-    if (!result) {
-        // The password went to the card; whether its protection is on now is not known.
-        ShowTextMessage(LoadString(kPasswordSetProtectionUnknown), kWarning);
+    const std::int32_t result = SetValues(adapter_, {kProtectionOid}, "1,1");
+    if (result == kCardCallCancelled) {
+        TellCancelledWrites({LoadString(kPasswordText)}, LoadString(kProtectionText));
         return;
     }
-    if (*result != 0) {
-        ShowResult(*result, kWarning);
+    if (result != 0) {
+        ShowResult(result, kWarning);
         return;
     }
     passwordButton_->setText(LoadString(kModifyPasswordText));

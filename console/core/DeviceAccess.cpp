@@ -99,22 +99,14 @@ PasswordState IsPasswordEnabled() {
             return kPasswordUnknown;
         }
         QString value;
-        const std::int32_t result = ReadProtection(row->mac, value);
-        return ProtectionState(result, value);
+        const std::int32_t result = SnmpGet(row->mac, kProtectionOid, value);
+        const std::optional<int> on = result == 0 ? FirstNumber(value) : std::nullopt;
+        if (!on) {
+            ShowResult(result != 0 ? result : kDecodeFailed, kWarning);
+            return kPasswordUnknown;
+        }
+        return *on == 1 ? kPasswordOn : kPasswordOff;
     });
-}
-
-std::int32_t ReadProtection(const QString& adapter, QString& value) {
-    return SnmpGet(adapter, kProtectionOid, value);
-}
-
-PasswordState ProtectionState(std::int32_t result, const QString& value) {
-    const std::optional<int> on = result == 0 ? FirstNumber(value) : std::nullopt;
-    if (!on) {
-        ShowResult(result != 0 ? result : kDecodeFailed, kWarning);
-        return kPasswordUnknown;
-    }
-    return *on == 1 ? kPasswordOn : kPasswordOff;
 }
 
 std::int32_t GetObjects(const QString& adapter, const QString& oid, QString& value, int kind) {

@@ -23,16 +23,11 @@ enum PasswordState : int { kPasswordOff = 0, kPasswordOn = 1, kPasswordUnknown =
 // The protection switch of the current row; a failure is shown and gives kPasswordUnknown, and so
 // does a value that is not a number.
 PasswordState IsPasswordEnabled();
-// The same in two steps, for a caller that reads on a worker: the get of the print server's switch
-// (it touches nothing else), then what its result and value text say (a failure is shown).
-std::int32_t ReadProtection(const QString& adapter, QString& value);
-PasswordState ProtectionState(std::int32_t result, const QString& value);
 // kind 2: the octet string's bytes; any other kind: the value after its type code.
 std::int32_t GetObjects(const QString& adapter, const QString& oid, QString& value, int kind);
 // Reads password object 1 (kind 1) or 2 into CurrentPassword; a failure is shown.
 void GetPassword(int kind);
-// Password object 1 (kind 1) or 2 into `password`, the library's result; it touches nothing else, so
-// a worker may make it.
+// Password object 1 (kind 1) or 2 into `password`; the library's result, shown nowhere.
 std::int32_t ReadPasswordObject(const QString& adapter, int kind, QString& password);
 std::int32_t SetPassword(const QString& adapter, const QString& password, int kind);
 // Whether the current row's print server has the PostScript option; a failure is shown and gives false.

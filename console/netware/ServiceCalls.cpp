@@ -47,15 +47,17 @@ ServiceTexts TextsOf(const ServicedQueue& service) {
 
 template <typename BinderyCall, typename DirectoryCall>
 std::optional<NwResult> Call(const ServicedQueue& service, BinderyCall& bindery, DirectoryCall& directory) {
-    return WaitForNetWare<NwResult>([texts = TextsOf(service), &bindery, &directory]() mutable {
-        if (IsBindery(texts.mode)) {
-            return bindery(texts.adapter.constData(), texts.host.data(), texts.queue.data(), texts.mode,
-                           texts.printServer.data(), texts.printer.data());
-        }
-        return directory(texts.adapter.constData(), texts.host.data(), texts.queue.constData(),
-                         texts.queueContext.constData(), texts.mode, texts.printServer.constData(),
-                         texts.printServerContext.constData(), texts.printer.constData());
-    });
+    return WaitForNetWare<NwResult>(
+        [texts = TextsOf(service), &bindery, &directory]() mutable {
+            if (IsBindery(texts.mode)) {
+                return bindery(texts.adapter.constData(), texts.host.data(), texts.queue.data(), texts.mode,
+                               texts.printServer.data(), texts.printer.data());
+            }
+            return directory(texts.adapter.constData(), texts.host.data(), texts.queue.constData(),
+                             texts.queueContext.constData(), texts.mode, texts.printServer.constData(),
+                             texts.printServerContext.constData(), texts.printer.constData());
+        },
+        Reaches::kNetWareAndCard);
 }
 
 }  // namespace

@@ -176,10 +176,17 @@ TEST_P(CancelInNetworkInterface, GivesTheDialogBackAndSendsNothingMore) {
     EXPECT_EQ(Holds(), expected);
 }
 
+// A wait that follows one whose box was up shows its box at once; the dialog's load may end with
+// such a wait (its NetWare client looks for a network), and its box must not be taken for OK's.
+void LetTheLoadsLastBoxLapse() {
+    QTest::qWait(500);
+}
+
 void EditAndPressOk(console::frmConfiguration& dialog, NetworkInterfaceWaitTest& test, const char* fault) {
     Retype(dialog.txtDescription, "Moved upstairs");
     dialog.Tabs()->setCurrentIndex(console::frmConfiguration::kAppleTalk);
     Retype(dialog.txtPrinterName, "Renamed");
+    LetTheLoadsLastBoxLapse();
     test.Fault(fault);
     QTest::mouseClick(dialog.pbuOK, Qt::LeftButton);
 }
@@ -191,18 +198,20 @@ INSTANTIATE_TEST_SUITE_P(
                    [](console::frmConfiguration& dialog, NetworkInterfaceWaitTest& test) {
                        EditAndPressOk(dialog, test, "all silent");
                    },
-                   "", false},
+                   "It may also have taken those of: General.", false},
         CancelCase{"ok-after-general",
                    [](console::frmConfiguration& dialog, NetworkInterfaceWaitTest& test) {
                        EditAndPressOk(dialog, test, "ip answers 1");
                    },
-                   "The wait was cancelled. The print server had already taken the settings of: General",
+                   "Cancelled. The printer already took the settings of: General. It may also have taken "
+                   "those of: AppleTalk.",
                    true},
         CancelCase{"password-ok",
                    [](console::frmConfiguration& dialog, NetworkInterfaceWaitTest& test) {
                        OnDialog<console::frmPassword>([&test](console::frmPassword& password) {
                            TypeInto(password.txtPassword1, "secret");
                            TypeInto(password.txtPassword2, "secret");
+                           LetTheLoadsLastBoxLapse();
                            test.Fault("all silent");
                            QTest::mouseClick(password.pbuOK, Qt::LeftButton);
                            EXPECT_TRUE(password.isVisible()) << "the password dialog stays open";
@@ -211,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                        dialog.chkPasswordEnable->click();
                        QTest::mouseClick(dialog.pbuPassword, Qt::LeftButton);
                    },
-                   "", false}),
+                   "It may also have taken those of: the password.", false}),
     [](const auto& info) {
         const std::string name = info.param.name;
         return name == "ok-at-once"         ? std::string("OkSilentAtOnce")
