@@ -376,19 +376,22 @@ TEST_F(MonitorCupsTest, FallsBackFromTcpWhenItIsDown) {
     bed_->StoreCard(2, kProtocolIp);
 }
 
+// Jobs of 1 KiB to 4 MiB to every card at once: each arrives once, whole, with its end, on its own
+// card, and CUPS completes each.
 TEST_F(MonitorCupsTest, TwentyJobsToFiveCardsAtOnceAllArrive) {
     constexpr size_t kPerCard = 4;
+    constexpr size_t kSizes[kPerCard] = {1 << 10, 100 << 10, 1 << 20, 4 << 20};
     std::vector<size_t> before(kCards);
     std::vector<std::vector<int>> jobs(kCards);
-    std::vector<std::multiset<uint32_t>> sums(kCards);
+    std::vector<std::multiset<std::pair<uint64_t, uint32_t>>> sums(kCards);
     for (size_t card = 0; card < kCards; ++card) {
         before[card] = bed_->Listener().Jobs(card).size();
     }
     for (size_t round = 0; round < kPerCard; ++round) {
         for (size_t card = 0; card < kCards; ++card) {
             const std::vector<uint8_t> bytes =
-                JobBytes(200000 + round * 1000 + card, static_cast<uint32_t>(round * 10 + card));
-            sums[card].insert(Sum(bytes));
+                JobBytes(kSizes[round] + card, static_cast<uint32_t>(round * 10 + card));
+            sums[card].insert({bytes.size(), Sum(bytes)});
             jobs[card].push_back(Print("T" + std::to_string(card), bytes));
         }
     }
@@ -397,11 +400,13 @@ TEST_F(MonitorCupsTest, TwentyJobsToFiveCardsAtOnceAllArrive) {
             EXPECT_EQ(cupsd_->WaitForEnd(job, seconds(120)), IPP_JSTATE_COMPLETED) << job;
         }
         ASSERT_TRUE(bed_->Listener().WaitForJobs(card, before[card] + kPerCard, seconds(20)));
-        std::multiset<uint32_t> arrived;
+        std::multiset<std::pair<uint64_t, uint32_t>> arrived;
         const std::vector<sim::JobRecord> logged = bed_->Listener().Jobs(card);
         for (size_t i = before[card]; i < logged.size(); ++i) {
             EXPECT_TRUE(logged[i].ended);
-            arrived.insert(logged[i].checksum);
+            const std::vector<uint8_t> bytes = CardBed::Bytes(logged[i]);
+            EXPECT_EQ(logged[i].checksum, Sum(bytes));
+            arrived.insert({bytes.size(), Sum(bytes)});
         }
         EXPECT_EQ(arrived, sums[card]) << card;
     }
