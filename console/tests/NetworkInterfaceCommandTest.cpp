@@ -38,6 +38,19 @@ const std::string kWatched[] = {kSysName,    kSysLocation,   kCardAddress,
                                 kCardSubnet, kCardGateway,   kCardCategory,
                                 kProtection, kJobCheckDelay, kConfigurationCheckDelay};
 
+// Two configured cards and two fresh from their box, which answer broadcasts only; by hardware
+// address, as the simulator's commands name them whatever they are renamed to.
+const std::string kSite =
+    "card Zed mac=00C0DE0000B1 ip=127.0.1.1\n"
+    "card Yew mac=00C0DE0000B2 ip=127.0.1.2\n"
+    "card Boxed mac=00C0DE0000B3 ip=0.0.0.0 protocols=ip category=1\n"
+    "card Crate mac=00C0DE0000B4 ip=0.0.0.0 protocols=ip category=1\n";
+const char* const kSiteCards[] = {"00C0DE0000B1", "00C0DE0000B2", "00C0DE0000B3", "00C0DE0000B4"};
+const QString kZed = "00C0DE0000B1";
+const QString kYew = "00C0DE0000B2";
+const QString kBoxed = "00C0DE0000B3";
+const QString kCrate = "00C0DE0000B4";
+
 class NetworkInterfaceCommandTest : public CommandsFixture {
   protected:
     // The text of the description column on the card's row, as the list shows it.
@@ -70,6 +83,14 @@ class NetworkInterfaceCommandTest : public CommandsFixture {
             texts << shown.text;
         }
         return texts;
+    }
+    // What every card of the site holds, by hardware address.
+    std::map<std::string, std::map<std::string, std::string>> SiteHolds() {
+        std::map<std::string, std::map<std::string, std::string>> values;
+        for (const char* card : kSiteCards) {
+            values[card] = Holds(card);
+        }
+        return values;
     }
     // What a Network Interface run that ended by Enter met.
     struct Entered {
@@ -308,19 +329,6 @@ TEST_F(NetworkInterfaceCommandTest, OkShowsTheNewTextAtOnceFromMenuToolBarAndKey
     SavePicture(console_.get(), "NewLook-after-network-interface");
 }
 
-// Two configured cards and two fresh from their box, which answer broadcasts only; by hardware
-// address, as the simulator's commands name them whatever they are renamed to.
-const std::string kSite =
-    "card Zed mac=00C0DE0000B1 ip=127.0.1.1\n"
-    "card Yew mac=00C0DE0000B2 ip=127.0.1.2\n"
-    "card Boxed mac=00C0DE0000B3 ip=0.0.0.0 protocols=ip category=1\n"
-    "card Crate mac=00C0DE0000B4 ip=0.0.0.0 protocols=ip category=1\n";
-const char* const kSiteCards[] = {"00C0DE0000B1", "00C0DE0000B2", "00C0DE0000B3", "00C0DE0000B4"};
-const QString kZed = "00C0DE0000B1";
-const QString kYew = "00C0DE0000B2";
-const QString kBoxed = "00C0DE0000B3";
-const QString kCrate = "00C0DE0000B4";
-
 // Enter presses OK without moving the focus out of the box typed last: what stands there is still
 // what OK writes, for a configured card that moves and for a new card given its first address, and
 // nothing else changes on any card (a new card's check delays, which its form never read, included).
@@ -337,10 +345,7 @@ TEST_F(NetworkInterfaceCommandTest, EnterAfterTypingAnAddressWritesIt) {
     const Case cases[] = {{kZed, "", "127.0.1.9"}, {kBoxed, "Fresh", "127.0.3.1"}};
     for (const Case& entered : cases) {
         const std::string card = entered.mac.toStdString();
-        std::map<std::string, std::map<std::string, std::string>> before;
-        for (const char* each : kSiteCards) {
-            before[each] = Holds(each);
-        }
+        std::map<std::string, std::map<std::string, std::string>> before = SiteHolds();
         boxes_.Clear();
         EXPECT_TRUE(EnterAddress(entered.mac, entered.address, entered.name).closed)
             << card << ": " << Shown().join(" | ").toStdString();
@@ -364,10 +369,7 @@ TEST_F(NetworkInterfaceCommandTest, EnterAfterTypingAnAddressWritesIt) {
 TEST_F(NetworkInterfaceCommandTest, ANewCardGivenAnAddressInUseLeavesTheOtherDeviceAlone) {
     StartCards(kSite);
     OpenConsole();
-    std::map<std::string, std::map<std::string, std::string>> before;
-    for (const char* each : kSiteCards) {
-        before[each] = Holds(each);
-    }
+    std::map<std::string, std::map<std::string, std::string>> before = SiteHolds();
     const console::PrintServerEntry storedBefore = *console::FindServer(kCrate);
     Select(kCrate);
     QString refusal;
@@ -388,9 +390,7 @@ TEST_F(NetworkInterfaceCommandTest, ANewCardGivenAnAddressInUseLeavesTheOtherDev
         QTest::mouseClick(dialog.pbuOK, Qt::LeftButton);
         boxes_.Install();
         openAfterRefusal = dialog.isVisible();
-        for (const char* each : kSiteCards) {
-            afterRefusal[each] = Holds(each);
-        }
+        afterRefusal = SiteHolds();
         storedAfterRefusal = *console::FindServer(kCrate);
         TypeAddressAndLeave(dialog.txtIPAddress, "127.0.3.2");
         QTest::mouseClick(dialog.pbuOK, Qt::LeftButton);
@@ -479,10 +479,7 @@ TEST_F(NetworkInterfaceCommandTest, ACardWhoseAddressWasTakenAwayIsGivenOneAgain
         if (again.refresh) {
             FromMenu("mnuRefresh");
         }
-        std::map<std::string, std::map<std::string, std::string>> before;
-        for (const char* each : kSiteCards) {
-            before[each] = Holds(each);
-        }
+        std::map<std::string, std::map<std::string, std::string>> before = SiteHolds();
         const Entered given = EnterAddress(kBoxed, again.address);
         EXPECT_TRUE(given.opened) << Shown().join(" | ").toStdString();
         EXPECT_TRUE(given.firstAddressForm);
@@ -521,10 +518,7 @@ TEST_F(NetworkInterfaceCommandTest, AProtectedCardWithoutAddressIsAskedItsPasswo
             ASSERT_TRUE(gate.Seen()) << "taken away through the gate";
         }
         ASSERT_EQ(Read("00C0DE0000C1", kCardAddress), "IP 0.0.0.0");
-        std::map<std::string, std::map<std::string, std::string>> before;
-        for (const char* each : kSiteCards) {
-            before[each] = Holds(each);
-        }
+        const std::map<std::string, std::map<std::string, std::string>> before = SiteHolds();
         const std::map<std::string, std::string> desk = Holds("00C0DE0000C1");
         bool firstAddressForm = false;
         bool gateSeen = false;
@@ -568,9 +562,7 @@ TEST_F(NetworkInterfaceCommandTest, AProtectedCardWithoutAddressIsAskedItsPasswo
             expected[kSysName] = "STRING \"Desk Two\"";
         }
         EXPECT_EQ(Holds("00C0DE0000C1"), expected);
-        for (const char* other : kSiteCards) {
-            EXPECT_EQ(Holds(other), before[other]) << other;
-        }
+        EXPECT_EQ(SiteHolds(), before) << "another card changed";
         EXPECT_EQ(console::FindServer(mac)->ip.toStdString(), each.address.toStdString());
     }
 }
