@@ -2,6 +2,7 @@
 // it (the detection would rebuild the tables under the command, or, inside Add Port's own detection,
 // be refused); the first detection runs right after it, once, and no refresh tick comes before it.
 #include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 
@@ -136,6 +137,8 @@ TEST_F(FirstDetectionTest, TheStartHeldByAnAlertBoxGoesOnWhenTheBoxCloses) {
     ASSERT_NO_FATAL_FAILURE(Restart(options));
     const QPointer<QWidget> banner = console_->findChild<frmBanner*>();
     ASSERT_NE(banner, nullptr);
+    // The splash stays until the key below closes it, however long the Refresh takes.
+    console_->findChild<QTimer*>("tmrBanner")->stop();
     bool started = false;
     console_->FirstDetectionAfterSplash([&] { started = true; });
     QApplication::setActiveWindow(console_.get());
@@ -149,16 +152,21 @@ TEST_F(FirstDetectionTest, TheStartHeldByAnAlertBoxGoesOnWhenTheBoxCloses) {
     card->notify = true;
     SetMessageHook({});
     bool startedUnderBox = true;
-    WindowWatch box(State().productTitle, [&](QWidget* alert) {
-        QTest::keyClick(banner.data(), Qt::Key_Space);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return banner == nullptr; }, kBoundMs)) << "the splash stayed";
-        bool turn = false;
-        const QObject context;
-        QTimer::singleShot(0, &context, [&] { turn = true; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return turn; }, kBoundMs));
-        startedUnderBox = started;
-        QTest::keyClick(alert, Qt::Key_Return);
-    });
+    const WindowWatch::Ready messageBox = [](QWidget* window) { return qobject_cast<QMessageBox*>(window); };
+    WindowWatch box(
+        State().productTitle,
+        [&](QWidget* alert) {
+            ASSERT_NE(banner, nullptr);
+            QTest::keyClick(banner.data(), Qt::Key_Space);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return banner == nullptr; }, kBoundMs)) << "the splash stayed";
+            bool turn = false;
+            const QObject context;
+            QTimer::singleShot(0, &context, [&] { turn = true; });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return turn; }, kBoundMs));
+            startedUnderBox = started;
+            QTest::keyClick(alert, Qt::Key_Return);
+        },
+        messageBox);
     QApplication::setActiveWindow(console_.get());
     ASSERT_TRUE(plat::SetWindowText(console_->TrapHandle(), "2," + card->ip.toStdString() + ",68"));
     boxes_.Install();
