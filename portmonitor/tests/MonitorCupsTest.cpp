@@ -170,9 +170,6 @@ class MonitorCupsTest : public ::testing::Test {
         return path;
     }
 
-    // Long link waits, so that a held card holds a job for as long as a test needs.
-    static void StoreLongWaits() { ASSERT_TRUE(CardBed::StoreLinkWaits(5000, 30)); }
-
     // Waits until the card has a connection beyond `connections`: the backend is under way. cupsd
     // starts it; the bound is for a loaded machine.
     void AwaitConnection(size_t card, size_t connections) {
@@ -259,7 +256,6 @@ TEST_F(MonitorCupsTest, ABusyCardIsWaitedForThenPrints) {
 }
 
 TEST_F(MonitorCupsTest, CancelStopsAJobUnderWay) {
-    ASSERT_TRUE(CardBed::StoreLinkWaits(2000, 30));  // a stalled card would hold the job for a minute
     bed_->Listener().SetFaults(4, sim::JobFaults{.stopReading = true});
     const size_t connections = bed_->Listener().Connections(4);
     const int job = Print("T4", JobBytes(kTenMiB));
@@ -641,7 +637,6 @@ TEST_F(MonitorCupsTest, ACardThatDropsTheLinkAfterItsReadyByteLeavesTheJobUnfini
 // A job file that cannot be read, or that ends before its size, and a job cancelled part-way never
 // get an end of job: the card would print a complete job of the wrong bytes. The job fails.
 TEST_F(MonitorCupsTest, AJobThatDidNotGoWholeGetsNoEndOfJob) {
-    StoreLongWaits();
     const std::vector<uint8_t> bytes = JobBytes(kTenMiB, 5);
     enum class Spoil { UnreadableFile, FileEndsEarly, Cancel };
     for (Spoil spoil : {Spoil::UnreadableFile, Spoil::FileEndsEarly, Spoil::Cancel}) {
