@@ -8,6 +8,7 @@
 #include "console/configuration/ConfigurationLibraries.h"
 #include "console/configuration/ConfigurationSnmp.h"
 #include "console/configuration/frmConfiguration.h"
+#include "console/configuration/frmGetPassword.h"
 #include "console/core/CancelledWrites.h"
 #include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
@@ -41,7 +42,7 @@ const char* const kCategoryOid = "1.3.6.1.4.1.32473.11.5.1.12.6.1.6.0";
 }  // namespace
 
 bool IsNewWithoutAddress(const PrintServerEntry& entry) {
-    return entry.protocols == kIpOnly && (entry.category & kNewServer) != 0 && entry.ip == kNoAddress;
+    return entry.protocols == kIpOnly && entry.ip == kNoAddress;
 }
 
 bool frmConfiguration::ValidateInput() {
@@ -140,8 +141,14 @@ frmConfiguration::Reached frmConfiguration::SaveSettings(bool newServer) {
     if (entry == nullptr) {
         return Reached::kNothing;
     }
-    if (IsNewWithoutAddress(*entry) && !GiveFirstAddress(rows_[kRowIpAddress].value)) {
-        return Reached::kNothing;
+    if (IsNewWithoutAddress(*entry)) {
+        if (!GiveFirstAddress(rows_[kRowIpAddress].value)) {
+            return Reached::kNothing;
+        }
+        // Only now can the card be asked whether it is protected.
+        if (!PassPasswordGate(this)) {
+            return Reached::kAddress;
+        }
     }
     if (chkPasswordEnable->isChecked() && pbuPassword->text() == LoadString(kSetPasswordText)) {
         ShowMessage(kBlankPassword, kWarning);
@@ -163,7 +170,6 @@ frmConfiguration::Reached frmConfiguration::SaveSettings(bool newServer) {
         }
         if (PrintServerEntry* configured = FindServer(adapter_)) {
             configured->category = (configured->category & ~(kNewServer | kDiscovered)) | kDiscovered;
-            configured->reportedNew = false;
         }
         SetPassword(adapter_, adapter_.right(kRecoveryPasswordLength), kRecoveryPasswordKind);
     }
@@ -212,6 +218,11 @@ void frmConfiguration::pbuOK_Click() {
     if (reached != Reached::kNothing) {
         const PrintServerEntry* entry = FindServer(adapter_);
         if (entry == nullptr) {
+            return;
+        }
+        if (reached == Reached::kAddress) {
+            // The card answers at its address now; nothing more is written to it without its password.
+            reject();
             return;
         }
         StoreRecord(reached == Reached::kEverything ? rows_[kRowIpAddress].value : entry->ip);
