@@ -13,8 +13,8 @@
 namespace console::tessik {
 
 inline std::mutex& NetWareCallLock() {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;  // never destroyed: a worker may hold it at exit
+    return *lock;
 }
 
 template <typename Function>

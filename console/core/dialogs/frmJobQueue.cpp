@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <mutex>
 
 #include "confighelper/JobListFormat.h"
 #include "console/core/CardWait.h"
@@ -67,8 +68,11 @@ std::uint32_t Unsigned(const std::string& text) {
 }
 
 // A call for a worker: the spooler steers the job (command 0 steers none) and lists the queue's jobs
-// into the job list file, which is read at once, before another queue's list takes its place.
+// into the job list file, which is read at once, before another queue's list takes its place. One
+// call at a time: a call that a cancelled wait left running writes the same file.
 QueueJobs AskSpooler(const QString& printer, std::int32_t command, std::uint32_t jobId) {
+    static auto* oneFile = new std::mutex;  // never destroyed: a worker may hold it at exit
+    const std::lock_guard lock(*oneFile);
     QueueJobs jobs;
     jobs.printer = printer;
     char path[kPathRoom] = {};
