@@ -53,13 +53,7 @@ class NetworkInterfaceWaitTest : public CommandsFixture {
         }
         return values;
     }
-    QStringList Shown() const {
-        QStringList texts;
-        for (const console::MessageShown& shown : boxes_.Shown()) {
-            texts << shown.text;
-        }
-        return texts;
-    }
+    QStringList Shown() const { return boxes_.Texts(); }
 };
 
 // Notes and closes every network interface dialog that opens while it lives.
