@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "console/core/ChosenRow.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/FirmwareServerWindow.h"
@@ -171,9 +172,8 @@ void frmTftp::Form_Load() {
     LoadStoredSettings();
     FillPrinterList();
     optList->setChecked(true);
-    if (lstPrinters->topLevelItemCount() > 0) {
-        lstPrinters->setCurrentItem(lstPrinters->topLevelItem(0));
-    }
+    // The card chosen in the main window is chosen here by the command; no other.
+    ChooseNothing(lstPrinters);
     ApplyMode();
     CenterForm(this);
 }
@@ -370,7 +370,7 @@ void frmTftp::pbuStart_Click() {
 // The print server to set (adapter name or dotted address) and its address; false after a message.
 bool frmTftp::TakeTarget(QString& target, QString& address) {
     if (optList->isChecked()) {
-        const QTreeWidgetItem* row = lstPrinters->currentItem();
+        const QTreeWidgetItem* row = lstPrinters->topLevelItem(ChosenRow(lstPrinters));
         if (row == nullptr) {
             Plain(kSelectPrinter);
             return false;

@@ -1,9 +1,19 @@
 // The main window's Upgrade Firmware command: no keep-alive goes to any print server while its
-// dialog is open, and without TCP/IP there is no upgrade to start.
+// dialog is open, without TCP/IP there is no upgrade to start, and Start upgrades only a card chosen
+// in the dialog's list.
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 
+#include <fstream>
+
+#include "console/core/ChosenRow.h"
 #include "console/core/PrinterList.h"
 #include "console/core/TrapKeepAlive.h"
+#include "console/core/dialogs/frmAFilter.h"
 #include "console/properties/frmTftp.h"
 #include "console/tests/CommandsFixture.h"
 #include "console/tests/OffTheNetwork.h"
@@ -15,6 +25,7 @@ constexpr const char* kGetsTakenOid = "1.3.6.1.2.1.11.15.0";
 constexpr int kCards = 1000;
 constexpr int kKeepAliveMs = 20;
 constexpr int kWaitMs = 30000;
+constexpr const char* kDownloadFileOid = "1.3.6.1.4.1.32473.11.5.1.12.2.8.0";
 
 // While it lives, each firmware dialog that comes up is handed to `act` once (which closes it).
 class FirmwareDialogWatch {
@@ -108,6 +119,79 @@ TEST_F(FirmwareCommandTest, WithoutTcpIpTheCommandSaysSoAndOpensNoDialog) {
     EXPECT_EQ(boxes_.Shown().back().text, "Firmware Upgrade: TCP/IP protocol stack is disabled");
     EXPECT_TRUE(console_->TrapKeeper()->isActive()) << "the keep-alive was not touched";
     EXPECT_TRUE(console_->Action("mnuFlash")->isEnabled());
+}
+
+// The main window's choice is a card the dialog does not list (one without an address yet), or no
+// card at all (the list filtered down to none): the dialog's list chooses none either, Space there
+// chooses nothing, and Start by Enter asks for a card and tells no card to fetch the file. A listed
+// card chosen in the main window is the one chosen in the dialog.
+TEST_F(FirmwareCommandTest, StartWithNoCardChosenInTheListUpgradesNone) {
+    const std::string macs[] = {"00005E620001", "00005E620002", "00005E620003"};
+    StartCards(CardLine("Lobby", macs[0], "127.0.42.1", "ip", 0) +
+               CardLine("Floor", macs[1], "127.0.42.2", "ip", 0) + "card Newbie mac=" + macs[2] +
+               " ip=0.0.0.0 protocols=ip category=1 engine=office\n");
+    OpenConsole();
+    QTemporaryDir folder;
+    const QString file = folder.filePath("firmware.bin");
+    std::ofstream(file.toStdString()) << "VERSION 4.1\n";
+    const auto downloads = [&] {
+        std::vector<std::string> files;
+        for (const std::string& mac : macs) {
+            files.push_back(cards_.Command("get " + mac + " " + kDownloadFileOid));
+        }
+        return files;
+    };
+    const std::vector<std::string> before = downloads();
+    const struct {
+        const char* chosen;  // in the main window; null: the list filtered down to none
+        const char* listed;  // chosen in the dialog's list
+    } cases[] = {{"00005E620003", nullptr}, {"00005E620002", "Floor"}, {nullptr, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen != nullptr ? c.chosen : "none");
+        boxes_.Clear();
+        if (c.chosen != nullptr) {
+            Select(c.chosen);
+        } else {
+            OnDialog<console::frmAFilter>([](console::frmAFilter& dialog) {
+                dialog.Rules()->setCurrentRow(console::frmAFilter::kNameRule);
+                QTest::keyClicks(dialog.Pattern(), "Nobody*");
+                dialog.pbuOk_Click();
+            });
+            FromMenu("mnuFilter3");
+            ASSERT_EQ(console_->List()->Model()->rowCount(), 0);
+            ASSERT_TRUE(console_->Action("mnuFlash")->isEnabled());
+        }
+        bool shown = false;
+        FirmwareDialogWatch watch([&](console::frmTftp& dialog) {
+            shown = true;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, kWaitMs));
+            QTreeWidget* list = dialog.PrinterList();
+            ASSERT_EQ(list->topLevelItemCount(), 2);
+            if (c.listed != nullptr) {
+                ASSERT_GE(console::ChosenRow(list), 0);
+                EXPECT_EQ(list->topLevelItem(console::ChosenRow(list))->text(1), c.listed);
+                return;
+            }
+            EXPECT_EQ(console::ChosenRow(list), -1);
+            EXPECT_FALSE(list->currentIndex().isValid());
+            SavePicture(&dialog, "frmTftp-nothing-chosen");
+            list->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(list, Qt::Key_Space);
+            dialog.FileNameBox()->setFocus(Qt::TabFocusReason);
+            dialog.FileNameBox()->selectAll();
+            QTest::keyClicks(dialog.FileNameBox(), file);
+            QTest::keyClick(dialog.FileNameBox(), Qt::Key_Return);  // Start is the default button
+            EXPECT_TRUE(dialog.StartButton()->isEnabled()) << "ready again";
+            EXPECT_EQ(console::ChosenRow(list), -1);
+        });
+        FromMenu("mnuFlash");
+        ASSERT_TRUE(shown);
+        if (c.listed == nullptr) {
+            ASSERT_EQ(boxes_.Shown().size(), 1u);
+            EXPECT_EQ(boxes_.Shown().front().text, "Select the Printer in List");
+        }
+        EXPECT_EQ(downloads(), before) << "no card was told to fetch a file";
+    }
 }
 
 }  // namespace
