@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "console/core/ChosenRow.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/Messages.h"
@@ -55,14 +56,14 @@ bool frmAddQueue::NeedsContext() const {
     return !Bindery() && txtCurrentContext->text().trimmed().isEmpty();
 }
 
-// The buttons follow the selected row: a queue can be added, deleted and given a mode, a container
-// only opened; a directory source without a context offers nothing to add or create.
+// The buttons follow the row the person chose: a queue can be added, deleted and given a mode, a
+// container only opened; a directory source without a context offers nothing to add or create.
 void frmAddQueue::RowChanged() {
     if ((GridBusy() || busy_) && !wentUp_) {
         return;
     }
     wentUp_ = false;
-    const int row = grdItems->currentRow();
+    const int row = ChosenRow(grdItems);
     const bool queue = listed_ && row >= 0 && (Bindery() || !IsContainerRow(grdItems, row));
     const bool context = !NeedsContext();
     cmdOk->setEnabled(queue && context);
@@ -74,7 +75,7 @@ void frmAddQueue::RowChanged() {
 }
 
 void frmAddQueue::GoDown() {
-    const int row = grdItems->currentRow();
+    const int row = ChosenRow(grdItems);
     if (Bindery() || !listed_ || !IsContainerRow(grdItems, row)) {
         HighlightGridRow(grdItems, row);
         return;
@@ -83,6 +84,7 @@ void frmAddQueue::GoDown() {
     ExpandNdsNode(grdItems, cmbNdsTrees->currentText(), txtCurrentContext, LoadString(kQueueClass),
                   pictures_);
     listed_ = GridFilled();
+    ChooseNothing(grdItems);
     RowChanged();
 }
 
@@ -90,6 +92,7 @@ void frmAddQueue::GoUp() {
     const BusyCursor busy;
     FillNdsTree(grdItems, cmbNdsTrees->currentText(), txtCurrentContext, LoadString(kQueueClass), pictures_);
     listed_ = GridFilled();
+    ChooseNothing(grdItems);
     wentUp_ = true;
     RowChanged();
 }
@@ -149,9 +152,10 @@ void frmAddQueue::cmdCreateQueue_Click() {
 }
 
 void frmAddQueue::cmdDeleteQueue_Click() {
-    const int row = grdItems->currentRow();
+    const int row = ChosenRow(grdItems);
     const QString queue = GridRowName(grdItems, row);
-    if (ShowQuestion(LoadString(kConfirmRemoval) + queue + "?", State().productTitle) != kOk) {
+    if (queue.isEmpty() ||
+        ShowQuestion(LoadString(kConfirmRemoval) + queue + "?", State().productTitle) != kOk) {
         return;
     }
     if (!Bindery() && IsContainerRow(grdItems, row)) {
@@ -180,7 +184,10 @@ void frmAddQueue::cmdDeleteQueue_Click() {
 }
 
 void frmAddQueue::cmdSelectMode_Click() {
-    PrintModeQueue = GridRowName(grdItems, grdItems->currentRow());
+    PrintModeQueue = GridRowName(grdItems, ChosenRow(grdItems));
+    if (PrintModeQueue.isEmpty()) {
+        return;
+    }
     PrintModeBindery = Bindery() ? -1 : 0;
     PrintModeServer = cmbFileServers->currentText();
     PrintModeTree = cmbNdsTrees->currentText();
@@ -246,8 +253,11 @@ NwResult frmAddQueue::AddToCard(const QString& queue, const Service& service) {
 }
 
 void frmAddQueue::cmdOk_Click() {
+    const QString queue = GridRowName(grdItems, ChosenRow(grdItems));
+    if (queue.isEmpty()) {
+        return;
+    }
     busy_ = true;
-    const QString queue = GridRowName(grdItems, grdItems->currentRow());
     Service service;
     if (!ServiceOf(queue, service)) {
         busy_ = false;

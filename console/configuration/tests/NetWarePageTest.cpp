@@ -20,6 +20,7 @@
 #include "console/configuration/ConfigurationLibraries.h"
 #include "console/configuration/frmConfiguration.h"
 #include "console/configuration/tests/NetWarePageFixture.h"
+#include "console/core/ChosenRow.h"
 #include "console/core/StringTable.h"
 #include "console/netware/NameListGrid.h"
 #include "console/netware/NetWareLibraries.h"
@@ -218,6 +219,9 @@ TEST_F(NetWarePageTest, AddsABinderyQueueAfterTheLoginItsListingAsksFor) {
         EXPECT_EQ(dialog->txtCurrentContext->text(), "ENG.ORG");
         EXPECT_GE(RowNamed(dialog->grdItems, "Q2"), 0);
         SavePicture(dialog, "frmAddQueue-directory");
+        EXPECT_EQ(ChosenRow(dialog->grdItems), -1) << "the listing chooses no queue";
+        EXPECT_FALSE(dialog->cmdOk->isEnabled());
+        Pick(dialog->grdItems, "Q2");
         // A directory queue needs a context: an emptied box leaves nothing to add or create.
         EXPECT_TRUE(dialog->cmdOk->isEnabled());
         dialog->txtCurrentContext->clear();
