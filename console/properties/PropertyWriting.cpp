@@ -46,7 +46,9 @@ const WriteBatch kBatches[] = {
 // batches written before are not written again. The box being edited is taken first, as leaving it
 // would take it: Enter and the mnemonic leave the focus in it.
 void frmProperties::pbuOK_Click() {
-    CommitNumbers();
+    if (!CommitNumbers()) {
+        return;
+    }
     readOk_ = true;
     ProgressBar1->setValue(0);
     ProgressBar1->show();
