@@ -353,7 +353,8 @@ const Refusal kRefusals[] = {
     {"AddPrintServerNotCreated", "netware fault create-ps 1 -1", Refusal::kAdd, 30010, false, false},
     {"AddPrinterNotConfigured", "netware fault add-value 1 -1", Refusal::kAdd, 15029, true, false},
     {"AddEntryRefused", "netware fault add-value 2 -1", Refusal::kAdd, 30011, false, false},
-    {"AddRefusedByTheCard", "fault Nw ip error 5", Refusal::kAdd, 25011, true, false},
+    // The card refuses the new row and still answers reads.
+    {"AddRefusedByTheCard", "fault Nw ip set-error 5", Refusal::kAdd, 25011, true, false},
     {"RemoveEntryRefused", "netware fault remove-value 1 -1", Refusal::kRemove, 30014, false, true},
     {"RemoveRefusedByTheCard", "fault Nw ip error 5", Refusal::kRemove, 25011, true, true},
     {"ModifyPrintServerNotCreated", "netware fault create-ps 1 -1", Refusal::kModify, 30028, false, true},
@@ -417,8 +418,9 @@ TEST_P(NetWareRefusalTest, ShowsItsMessageAndLeavesCardAndDirectoryAgreeing) {
     EXPECT_FALSE(Serviced("FS1", added ? remote : own, "Q1")) << Show("FS1");
 }
 
-// Adding again a queue the card and the directory already service, when the card then refuses: the
-// service was there before the command, so the directory keeps it along with the card's row.
+// Adding again a queue the card and the directory already service, when the card then answers
+// nothing at all: nothing is taken back, so the directory keeps the service along with the card's
+// row, and the person is told.
 TEST_F(NetWarePageTest, ACardRefusingAQueueServicedBeforeLeavesTheDirectoryAsItWas) {
     LogIn();
     char server[] = "FS1", queue[] = "Q1", printServer[] = "KDR0000B1", printer[] = "KDR0000B1_ps";
@@ -431,6 +433,8 @@ TEST_F(NetWarePageTest, ACardRefusingAQueueServicedBeforeLeavesTheDirectoryAsItW
     AddBinderyQueue();
     ASSERT_EQ(cards_.Command("fault Nw ip clear"), "ok");
     EXPECT_EQ(errorText, LoadString(25011));
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    EXPECT_EQ(boxes_.Shown()[0].text, LoadString(9422));
     EXPECT_NE(CardRows().find("FS1\\Q1"), std::string::npos) << CardRows();
     EXPECT_TRUE(Serviced("FS1", "KDR0000B1/KDR0000B1_ps", "Q1")) << Show("FS1");
 }
@@ -445,7 +449,7 @@ TEST_F(NetWarePageTest, ACardRefusingAQueueUnderAnotherPrintServerTakesThatServi
     ASSERT_EQ(tessik::NwBiAddSerList(kAdapter, server, queue, 2, printServer, printer), kNwOk);
     OpenPage();
     ASSERT_EQ(Row(0), QStringList({"Q1", "FS1", "RPRINTER", "PS1"}));
-    ASSERT_EQ(cards_.Command("fault Nw ip error 5"), "ok");
+    ASSERT_EQ(cards_.Command("fault Nw ip set-error 5"), "ok");
     QString errorText;
     AnswerErrorDialog(errorText);
     AddBinderyQueue("PS2");
@@ -454,6 +458,34 @@ TEST_F(NetWarePageTest, ACardRefusingAQueueUnderAnotherPrintServerTakesThatServi
     EXPECT_EQ(CardRows(), "0006,FS1\\Q1,0001,2,0007,FS1\\PS1,0001,0");
     EXPECT_TRUE(Serviced("FS1", "PS1/KDR0000B1_rp", "Q1")) << Show("FS1");
     EXPECT_FALSE(Serviced("FS1", "PS2/KDR0000B1_rp", "Q1")) << Show("FS1");
+}
+
+// The page could not read this card's table, which services Q1 as a remote printer of PS1, and the
+// card cannot be read either while that very service is added again: the add fails at the card. The
+// card is back by the time its failure is told; its table, read before anything is taken back, lists
+// the service, so the directory keeps it, agreeing with the card.
+TEST_F(NetWarePageTest, ARefusedAddAfterAFailedReadTakesNothingTheCardStillServices) {
+    LogIn();
+    char server[] = "FS1", queue[] = "Q1", printServer[] = "PS1", printer[] = "KDR0000B1_rp";
+    ASSERT_EQ(tessik::NwBiAddSerList(kAdapter, server, queue, 2, printServer, printer), kNwOk);
+    const std::string rows = CardRows();
+    ASSERT_EQ(cards_.Command("fault Nw ip next-error 5"), "ok");
+    OpenPage();
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    EXPECT_EQ(boxes_.Shown()[0].text, LoadString(25011)) << "the page's read failed";
+    QString errorText;
+    WhenModal<frmNwError>([this, &errorText](frmNwError* error) {
+        errorText = error->lblErrorString->text();
+        EXPECT_EQ(cards_.Command("fault Nw ip clear"), "ok");
+        error->cmdOk->click();
+    });
+    AddBinderyQueue("PS1");
+    ASSERT_EQ(cards_.Command("fault Nw ip clear"), "ok");
+    EXPECT_EQ(errorText, LoadString(25011));
+    EXPECT_EQ(boxes_.Shown().size(), 1u) << boxes_.Shown().back().text.toStdString();
+    EXPECT_EQ(CardRows(), rows);
+    EXPECT_TRUE(Serviced("FS1", "PS1/KDR0000B1_rp", "Q1")) << Show("FS1");
+    EXPECT_FALSE(Serviced("FS1", "KDR0000B1/KDR0000B1_ps", "Q1")) << Show("FS1");
 }
 
 // The card whose page first read Q1 as serviced, a remote printer of PS1: this card (from which
@@ -481,10 +513,11 @@ class NetWareEarlierReadTest : public NetWarePageTest, public ::testing::WithPar
                           "card Other mac=00C0DE0000B2 ip=127.0.2.2 protocols=ip engine=office\n") {}
 };
 
-// When the page's latest read of this card's table failed, nothing is known of what the card serviced
-// before, whatever an earlier read (of this card or another) listed: a refused add takes its
-// directory part back, and every other card's service stays as it was.
-TEST_P(NetWareEarlierReadTest, ACardRefusingAfterItsTableCouldNotBeReadTakesTheAddBack) {
+// When this card's table cannot be read, by the page nor after the card refused an add, nothing is
+// known of what the card services, whatever an earlier read (of this card or another) listed: the
+// add's directory part is not taken back, the person is told, and every other card's service stays
+// as it was.
+TEST_P(NetWareEarlierReadTest, ACardRefusingWhileItsTableCannotBeReadTakesNothingBackAndSaysSo) {
     const EarlierRead& earlier = GetParam();
     const bool thisCard = std::string(earlier.card) == kAdapter;
     LogIn();
@@ -507,8 +540,10 @@ TEST_P(NetWareEarlierReadTest, ACardRefusingAfterItsTableCouldNotBeReadTakesTheA
     AddBinderyQueue("PS1");
     ASSERT_EQ(cards_.Command("fault Nw ip clear"), "ok");
     EXPECT_EQ(errorText, LoadString(25011));
+    ASSERT_EQ(boxes_.Shown().size(), 2u);
+    EXPECT_EQ(boxes_.Shown()[1].text, LoadString(9422));
     EXPECT_EQ(CardRows(), "");
-    EXPECT_FALSE(Serviced("FS1", "PS1/KDR0000B1_rp", "Q1")) << Show("FS1");
+    EXPECT_TRUE(Serviced("FS1", "PS1/KDR0000B1_rp", "Q1")) << "not taken back: " << Show("FS1");
     EXPECT_EQ(CardRows(kOtherAdapter), thisCard ? "" : "0006,FS1\\Q1,0001,2,0007,FS1\\PS1,0001,0");
     EXPECT_EQ(Serviced("FS1", "PS1/KDR0000B2_rp", "Q1"), !thisCard) << Show("FS1");
 }
