@@ -211,6 +211,73 @@ TEST_F(NetWarePageTest, OkLeavesTheCardsOwnDelaysThatNobodyChanged) {
     }
 }
 
+// The delays typed key by key are the person's until OK: the page's reload after an Add (that
+// followed a first read that failed), after a Modify and after a Remove keeps them, and OK writes
+// each; a delay the card does not take is named. The queues stay as the commands left them.
+TEST_F(NetWarePageTest, TypedCheckDelaysOutliveEveryReloadAndOkWritesThem) {
+    const std::string configuration = kPrivate + "12.1.2.0", job = kPrivate + "12.1.1.0";
+    const auto typeInto = [](CheckDelayBox* box, const char* typed) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Tab);
+    };
+    LogIn();
+    ASSERT_EQ(cards_.Command("fault Nw ip next-error 5"), "ok");
+    OpenPage();
+    ASSERT_EQ(cards_.Command("fault Nw ip clear"), "ok");
+    ASSERT_EQ(boxes_.Shown().size(), 1u) << "the first read failed";
+    EXPECT_TRUE(page_->txtJobChkDelay->isEnabled());
+    typeInto(page_->txtJobChkDelay, "120");
+    typeInto(page_->txtCfgChkDelay, "45");
+    AddBinderyQueue();
+    EXPECT_EQ(page_->txtJobChkDelay->value(), 120);
+    EXPECT_EQ(page_->txtCfgChkDelay->value(), 45);
+    page_->pbuOK->click();
+    EXPECT_EQ(boxes_.Shown().size(), 1u) << boxes_.Shown().back().text.toStdString();
+    EXPECT_EQ(cards_.Number("Nw", job), 120);
+    EXPECT_EQ(cards_.Number("Nw", configuration), 45);
+
+    // Q1 serviced as the Add left it: changed to a remote printer of PS1, then removed.
+    OpenPage();
+    typeInto(page_->txtJobChkDelay, "90");
+    SelectRow(0);
+    WhenModal<frmPrintMode>([](frmPrintMode* mode) {
+        mode->optModeRP->click();
+        Type(mode->txtPrintServer, "PS1");
+        mode->cmdOk->click();
+    });
+    page_->cmdModify->click();
+    ASSERT_EQ(Row(0), QStringList({"Q1", "FS1", "RPRINTER", "PS1"}));
+    EXPECT_EQ(page_->txtJobChkDelay->value(), 90) << "kept over Modify's reload";
+    typeInto(page_->txtCfgChkDelay, "30");
+    SelectRow(0);
+    page_->cmdRemove->click();
+    ASSERT_EQ(Cell(0, 1), "< No Queues >");
+    EXPECT_EQ(page_->txtJobChkDelay->value(), 90) << "kept over Remove's reload";
+    EXPECT_EQ(page_->txtCfgChkDelay->value(), 30);
+    page_->pbuOK->click();
+    EXPECT_EQ(cards_.Number("Nw", job), 90);
+    EXPECT_EQ(cards_.Number("Nw", configuration), 30);
+    EXPECT_EQ(CardRows(), "");
+    EXPECT_FALSE(Serviced("FS1", "PS1/KDR0000B1_rp", "Q1")) << Show("FS1");
+    EXPECT_FALSE(Serviced("FS1", "KDR0000B1/KDR0000B1_ps", "Q1")) << Show("FS1");
+
+    // The card takes no set: each delay typed is tried, and named.
+    boxes_.Clear();
+    OpenPage();
+    typeInto(page_->txtJobChkDelay, "60");
+    typeInto(page_->txtCfgChkDelay, "20");
+    ASSERT_EQ(cards_.Command("fault Nw ip set-error 5"), "ok");
+    page_->pbuOK->click();
+    ASSERT_EQ(cards_.Command("fault Nw ip clear"), "ok");
+    ASSERT_EQ(boxes_.Shown().size(), 2u);
+    EXPECT_TRUE(boxes_.Shown()[0].text.startsWith(LoadString(9423))) << boxes_.Shown()[0].text.toStdString();
+    EXPECT_TRUE(boxes_.Shown()[1].text.startsWith(LoadString(9424))) << boxes_.Shown()[1].text.toStdString();
+    EXPECT_EQ(cards_.Number("Nw", job), 90);
+    EXPECT_EQ(cards_.Number("Nw", configuration), 30);
+}
+
 TEST_F(NetWarePageTest, AddsABinderyQueueAfterTheLoginItsListingAsksFor) {
     OpenPage();
     page_->txtJobChkDelay->setValue(60);
