@@ -9,13 +9,13 @@ namespace console {
 
 namespace {
 
-// A card fresh from its box, without an address, answers nothing but broadcasts, so it has no
-// protection switch to ask: it opens straight into its new-print-server form. Only the card's own
-// word that it is new counts, never the console's mark of an entry added by hand.
+// A card reached over IP alone that holds no address answers nothing but broadcasts, whatever its
+// name and whoever marked it new, so it has no protection switch to ask yet: it opens straight into
+// its first-address form, whose OK asks for the password once the card answers at its address.
 bool HasNoProtectionToAsk() {
     const PrinterRow* row = CurrentPrinter();
     const PrintServerEntry* entry = row != nullptr ? FindServer(row->mac) : nullptr;
-    return entry != nullptr && entry->reportedNew && IsNewWithoutAddress(*entry);
+    return entry != nullptr && IsNewWithoutAddress(*entry);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ struct ModeChange;
 struct PrintServerEntry;
 struct ServicedQueue;
 
-// A print server detected over IP alone that is still new and has no address yet.
+// A print server reached over IP alone that holds no address: new, whatever its category says
+// (fresh from its box, or sent back to its first address), as nothing but a broadcast reaches it.
 bool IsNewWithoutAddress(const PrintServerEntry& entry);
 
 // "Network Interface": the network settings of one print server (the current printer row's),
@@ -179,9 +180,10 @@ class frmConfiguration : public QDialog {
     bool GiveFirstAddress(const QString& address);
     bool SendRows(const RowRequest& request);
     bool SaveAppleTalkSettings();
-    // How far OK's writes reached the card: not at all, the general rows (name and description
-    // among them) but not every page, or everything.
-    enum class Reached { kNothing, kGeneral, kEverything };
+    // How far OK's writes reached the card: not at all, the first address alone (its password was
+    // not given), the general rows (name and description among them) but not every page, or
+    // everything.
+    enum class Reached { kNothing, kAddress, kGeneral, kEverything };
     Reached SaveSettings();
     void StoreRecord(const QString& address);
 

@@ -8,6 +8,7 @@
 #include "console/configuration/ConfigurationLibraries.h"
 #include "console/configuration/ConfigurationSnmp.h"
 #include "console/configuration/frmConfiguration.h"
+#include "console/configuration/frmGetPassword.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/EngineVersion.h"
@@ -39,7 +40,7 @@ const char* const kCategoryOid = "1.3.6.1.4.1.32473.11.5.1.12.6.1.6.0";
 }  // namespace
 
 bool IsNewWithoutAddress(const PrintServerEntry& entry) {
-    return entry.protocols == kIpOnly && (entry.category & kNewServer) != 0 && entry.ip == kNoAddress;
+    return entry.protocols == kIpOnly && entry.ip == kNoAddress;
 }
 
 bool frmConfiguration::ValidateInput() {
@@ -116,8 +117,14 @@ frmConfiguration::Reached frmConfiguration::SaveSettings() {
     if (entry == nullptr) {
         return Reached::kNothing;
     }
-    if (IsNewWithoutAddress(*entry) && !GiveFirstAddress(rows_[kRowIpAddress].value)) {
-        return Reached::kNothing;
+    if (IsNewWithoutAddress(*entry)) {
+        if (!GiveFirstAddress(rows_[kRowIpAddress].value)) {
+            return Reached::kNothing;
+        }
+        // Only now can the card be asked whether it is protected.
+        if (!PassPasswordGate(this)) {
+            return Reached::kAddress;
+        }
     }
     if (chkPasswordEnable->isChecked() && pbuPassword->text() == LoadString(kSetPasswordText)) {
         ShowMessage(kBlankPassword, kWarning);
@@ -138,7 +145,6 @@ frmConfiguration::Reached frmConfiguration::SaveSettings() {
             return Reached::kGeneral;
         }
         entry->category = (entry->category & ~(kNewServer | kDiscovered)) | kDiscovered;
-        entry->reportedNew = false;
         SetPassword(adapter_, adapter_.right(kRecoveryPasswordLength), kRecoveryPasswordKind);
     }
     // The NetWare page reports its own failures; the address still follows it.
@@ -179,6 +185,11 @@ void frmConfiguration::pbuOK_Click() {
         const BusyCursor busy;
         const Reached reached = SaveSettings();
         if (reached == Reached::kNothing) {
+            return;
+        }
+        if (reached == Reached::kAddress) {
+            // The card answers at its address now; nothing more is written to it without its password.
+            reject();
             return;
         }
         StoreRecord(reached == Reached::kEverything ? rows_[kRowIpAddress].value : FindServer(adapter_)->ip);

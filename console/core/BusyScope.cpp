@@ -1,6 +1,7 @@
 #include "console/core/BusyScope.h"
 
 #include <QApplication>
+#include <QWidget>
 
 namespace console {
 
@@ -22,6 +23,30 @@ BusyScope::~BusyScope() {
 
 bool WindowBusy() {
     return gOpenScopes > 0 || QApplication::activeModalWidget() != nullptr;
+}
+
+BusyNotices::BusyNotices() {
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+}
+
+// Looked at once whatever hid the dialog has had its turn: it may open the next one at once.
+bool BusyNotices::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        const auto* widget = static_cast<const QWidget*>(watched);
+        if (widget->isWindow() && widget->isModal()) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!WindowBusy()) {
+                        emit Idle();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return false;
 }
 
 BusyNotices& Busy() {

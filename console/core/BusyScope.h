@@ -18,12 +18,20 @@ class BusyScope {
 // True while a scope is open or a modal dialog is up.
 bool WindowBusy();
 
-// Says when the last open scope has closed.
+// Says when the window has become idle: the last open scope closed, or a modal dialog went while no
+// scope is open and no other is up (an alert box holds the refresh back as a command does, but has
+// no scope whose end would say so).
 class BusyNotices : public QObject {
     Q_OBJECT
 
+  public:
+    BusyNotices();
+
   signals:
     void Idle();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 BusyNotices& Busy();
 

@@ -1,8 +1,8 @@
 #include "console/core/PrinterCommands.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 
+#include "console/core/ChildProgram.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/InstalledPrinters.h"
@@ -65,7 +65,7 @@ bool AddPortCommand(plat::WindowHandle owner) {
 
 void AddPrinterCommand() {
     const QString program = QStandardPaths::findExecutable(kSetUpProgram);
-    if (program.isEmpty() || !QProcess::startDetached(program, {})) {
+    if (program.isEmpty() || !StartChildProgram(program, {})) {
         ShowMessage(kNoSetUpProgram, kWarning);
     }
 }

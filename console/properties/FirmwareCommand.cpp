@@ -4,13 +4,13 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QRadioButton>
 #include <QTreeWidget>
 
 #include <functional>
 #include <string>
 
+#include "console/core/ChildProgram.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FirmwareServerWindow.h"
 #include "console/core/Libraries.h"
@@ -66,7 +66,7 @@ plat::WindowHandle StartFirmwareServer(plat::WindowHandle events) {
     const QString folder =
         ProgramFolder().isEmpty() ? QCoreApplication::applicationDirPath() : ProgramFolder();
     const QStringList arguments{kServerMode, QString::fromStdString(plat::WindowHandleToText(events))};
-    if (!QProcess::startDetached(folder + "/" + kServerProgram, arguments)) {
+    if (!StartChildProgram(folder + "/" + kServerProgram, arguments)) {
         return 0;
     }
     plat::WindowHandle window = 0;

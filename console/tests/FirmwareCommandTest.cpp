@@ -1,6 +1,11 @@
 // The main window's Upgrade Firmware command: no keep-alive goes to any print server while its
-// dialog is open, without TCP/IP there is no upgrade to start, and Start upgrades only a card chosen
-// in the dialog's list.
+// dialog is open, without TCP/IP there is no upgrade to start, the server it starts is its own, and
+// Start upgrades only a card chosen in the dialog's list.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -11,12 +16,14 @@
 #include <fstream>
 
 #include "console/core/ChosenRow.h"
+#include "console/core/FirmwareServerWindow.h"
 #include "console/core/PrinterList.h"
 #include "console/core/TrapKeepAlive.h"
 #include "console/core/dialogs/frmAFilter.h"
 #include "console/properties/frmTftp.h"
 #include "console/tests/CommandsFixture.h"
 #include "console/tests/OffTheNetwork.h"
+#include "platform/window/WindowDirectory.h"
 
 namespace consoletest {
 namespace {
@@ -119,6 +126,50 @@ TEST_F(FirmwareCommandTest, WithoutTcpIpTheCommandSaysSoAndOpensNoDialog) {
     EXPECT_EQ(boxes_.Shown().back().text, "Firmware Upgrade: TCP/IP protocol stack is disabled");
     EXPECT_TRUE(console_->TrapKeeper()->isActive()) << "the keep-alive was not touched";
     EXPECT_TRUE(console_->Action("mnuFlash")->isEnabled());
+}
+
+// What the process's descriptors lead to.
+QStringList Descriptors(pid_t pid) {
+    QStringList targets;
+    const QDir folder(QString("/proc/%1/fd").arg(pid));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::System)) {
+        targets << QFileInfo(folder.filePath(name)).symLinkTarget();
+    }
+    return targets;
+}
+
+// The server started for the dialog stays in the console's session and process group, so that an
+// ending sent to the group (a demo's end) reaches it; it holds none of the console's descriptors but
+// the standard three (a lock the console inherited among them), and is reaped once it ends.
+TEST_F(FirmwareCommandTest, TheServerIsTheConsolesOwnChildAndHoldsNoneOfItsDescriptors) {
+    StartCards(CardLine("Lone", "00005E610001", "127.0.41.1", "ip", 0));
+    OpenConsole();
+    Select("00005E610001");
+    const QTemporaryDir folder;
+    const QString lockPath = folder.filePath("run.lock");
+    const int lock = ::open(lockPath.toLocal8Bit().constData(), O_WRONLY | O_CREAT, 0600);  // inheritable
+    ASSERT_GE(lock, 0);
+    pid_t server = 0;
+    pid_t session = -1;
+    pid_t group = -1;
+    QStringList held;
+    FirmwareDialogWatch watch([&](console::frmTftp&) {
+        const auto entry = plat::WindowDirectory::Find(console::StoredFirmwareWindow());
+        ASSERT_TRUE(entry.has_value());
+        server = entry->owner.pid;
+        session = getsid(server);
+        group = getpgid(server);
+        held = Descriptors(server);
+    });
+    FromMenu("mnuFlash");
+    ::close(lock);
+    ASSERT_EQ(watch.Opened(), 1) << (boxes_.Shown().empty() ? "" : boxes_.Shown().back().text.toStdString());
+    ASSERT_NE(server, 0);
+    EXPECT_EQ(session, getsid(0));
+    EXPECT_EQ(group, getpgrp());
+    EXPECT_FALSE(held.contains(QFileInfo(lockPath).canonicalFilePath())) << held.join(" ").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QString("/proc/%1").arg(server)); }, kWaitMs))
+        << "the released server was not reaped";
 }
 
 // The main window's choice is a card the dialog does not list (one without an address yet), or no

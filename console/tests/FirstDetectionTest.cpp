@@ -2,6 +2,7 @@
 // it (the detection would rebuild the tables under the command, or, inside Add Port's own detection,
 // be refused); the first detection runs right after it, once, and no refresh tick comes before it.
 #include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 
@@ -9,10 +10,13 @@
 #include <string>
 
 #include "console/core/DisplayOptions.h"
+#include "console/core/Messages.h"
+#include "console/core/PrintServerTable.h"
 #include "console/core/frmBanner.h"
 #include "console/tests/DetectionCount.h"
 #include "console/tests/PortCommandsFixture.h"
 #include "platform/store/StorePaths.h"
+#include "platform/window/Window.h"
 
 namespace console {
 namespace {
@@ -120,6 +124,58 @@ TEST_F(FirstDetectionTest, NoRefreshTickRunsADetectionWhileTheSplashIsUp) {
     EXPECT_EQ(detections_.Started(), before + 1);
     EXPECT_TRUE(console_->RefreshTimer()->isActive());
     EXPECT_EQ(console_->RefreshTimer()->interval(), 1000);
+}
+
+// F5 while the splash is up, then a status alert box that is still up when the splash closes: the
+// start held by the box, whatever held it, goes on once the box closes, and arms the refresh timer.
+TEST_F(FirstDetectionTest, TheStartHeldByAnAlertBoxGoesOnWhenTheBoxCloses) {
+    DisplayOptions options;
+    options.autoRefresh = 1;
+    options.refreshSeconds = 3600;
+    options.notifyFlags = QString(40, '1');
+    options.alertLogOn = false;
+    ASSERT_NO_FATAL_FAILURE(Restart(options));
+    const QPointer<QWidget> banner = console_->findChild<frmBanner*>();
+    ASSERT_NE(banner, nullptr);
+    // The splash stays until the key below closes it, however long the Refresh takes.
+    console_->findChild<QTimer*>("tmrBanner")->stop();
+    bool started = false;
+    console_->FirstDetectionAfterSplash([&] { started = true; });
+    QApplication::setActiveWindow(console_.get());
+    const int before = detections_.Started();
+    QTest::keyClick(console_.get(), Qt::Key_F5);
+    ASSERT_EQ(detections_.Started(), before + 1);
+    ASSERT_FALSE(console_->RefreshTimer()->isActive()) << "armed while the splash was up";
+
+    PrintServerEntry* card = FindServer(QString::fromStdString(bed_->Mac(0)));
+    ASSERT_NE(card, nullptr);
+    card->notify = true;
+    SetMessageHook({});
+    bool startedUnderBox = true;
+    const WindowWatch::Ready messageBox = [](QWidget* window) { return qobject_cast<QMessageBox*>(window); };
+    WindowWatch box(
+        State().productTitle,
+        [&](QWidget* alert) {
+            ASSERT_NE(banner, nullptr);
+            QTest::keyClick(banner.data(), Qt::Key_Space);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return banner == nullptr; }, kBoundMs)) << "the splash stayed";
+            bool turn = false;
+            const QObject context;
+            QTimer::singleShot(0, &context, [&] { turn = true; });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return turn; }, kBoundMs));
+            startedUnderBox = started;
+            QTest::keyClick(alert, Qt::Key_Return);
+        },
+        messageBox);
+    QApplication::setActiveWindow(console_.get());
+    ASSERT_TRUE(plat::SetWindowText(console_->TrapHandle(), "2," + card->ip.toStdString() + ",68"));
+    boxes_.Install();
+    ASSERT_TRUE(box.Seen()) << "no alert box came up";
+    EXPECT_FALSE(startedUnderBox) << "the start went on under the box";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return started; }, kBoundMs)) << "the start waits for ever";
+    EXPECT_EQ(detections_.Started(), before + 1) << "the Refresh was the first detection";
+    EXPECT_TRUE(console_->RefreshTimer()->isActive());
+    EXPECT_TRUE(boxes_.Shown().empty()) << boxes_.Shown().front().text.toStdString();
 }
 
 }  // namespace

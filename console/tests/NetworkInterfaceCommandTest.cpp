@@ -38,6 +38,19 @@ const std::string kWatched[] = {kSysName,    kSysLocation,   kCardAddress,
                                 kCardSubnet, kCardGateway,   kCardCategory,
                                 kProtection, kJobCheckDelay, kConfigurationCheckDelay};
 
+// Two configured cards and two fresh from their box, which answer broadcasts only; by hardware
+// address, as the simulator's commands name them whatever they are renamed to.
+const std::string kSite =
+    "card Zed mac=00C0DE0000B1 ip=127.0.1.1\n"
+    "card Yew mac=00C0DE0000B2 ip=127.0.1.2\n"
+    "card Boxed mac=00C0DE0000B3 ip=0.0.0.0 protocols=ip category=1\n"
+    "card Crate mac=00C0DE0000B4 ip=0.0.0.0 protocols=ip category=1\n";
+const char* const kSiteCards[] = {"00C0DE0000B1", "00C0DE0000B2", "00C0DE0000B3", "00C0DE0000B4"};
+const QString kZed = "00C0DE0000B1";
+const QString kYew = "00C0DE0000B2";
+const QString kBoxed = "00C0DE0000B3";
+const QString kCrate = "00C0DE0000B4";
+
 class NetworkInterfaceCommandTest : public CommandsFixture {
   protected:
     // The text of the description column on the card's row, as the list shows it.
@@ -71,7 +84,75 @@ class NetworkInterfaceCommandTest : public CommandsFixture {
         }
         return texts;
     }
+    // What every card of the site holds, by hardware address.
+    std::map<std::string, std::map<std::string, std::string>> SiteHolds() {
+        std::map<std::string, std::map<std::string, std::string>> values;
+        for (const char* card : kSiteCards) {
+            values[card] = Holds(card);
+        }
+        return values;
+    }
+    // What a Network Interface run that ended by Enter met.
+    struct Entered {
+        bool opened = false;
+        bool firstAddressForm = false;  // a card without an address: its name and address only
+        bool closed = false;            // Enter closed the dialog
+    };
+    // Network Interface on the card from the menu: the name retyped when one is given, the address
+    // typed into the TCP/IP page's boxes and Enter pressed in the last of them.
+    Entered EnterAddress(const QString& mac, const QString& address, const QString& name = {});
 };
+
+// Hands the next dialog of the type that shows to `act` (which ends it) while the watch lives; one
+// that never shows leaves nothing behind.
+template <typename Dialog>
+class NextDialog {
+  public:
+    explicit NextDialog(std::function<void(Dialog&)> act) {
+        QObject::connect(&poll_, &QTimer::timeout, [this, act] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<Dialog*>(widget);
+                if (dialog != nullptr && dialog->isVisible()) {
+                    poll_.stop();
+                    seen_ = true;
+                    act(*dialog);
+                    return;
+                }
+            }
+        });
+        poll_.start(10);
+    }
+    bool Seen() const { return seen_; }
+
+  private:
+    QTimer poll_;
+    bool seen_ = false;
+};
+
+NetworkInterfaceCommandTest::Entered NetworkInterfaceCommandTest::EnterAddress(const QString& mac,
+                                                                               const QString& address,
+                                                                               const QString& name) {
+    Entered entered;
+    const NextDialog<console::frmConfiguration> form([&](console::frmConfiguration& dialog) {
+        entered.opened = true;
+        entered.firstAddressForm = !dialog.Tabs()->isTabEnabled(console::frmConfiguration::kSnmp);
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        if (!name.isEmpty()) {
+            Retype(dialog.txtPrintServerName, name);
+        }
+        dialog.Tabs()->setCurrentIndex(console::frmConfiguration::kTcpIp);
+        TypeAddress(dialog.txtIPAddress, address);
+        QTest::keyClick(dialog.txtIPAddress->Box(3), Qt::Key_Return);
+        entered.closed = !dialog.isVisible();
+        if (!entered.closed) {
+            dialog.pbuCancel->click();
+        }
+    });
+    Select(mac);
+    FromMenu("mnuConfigure");
+    return entered;
+}
 
 // The address typed box by box, then the focus moved on with Tab, as a person leaves it.
 void TypeAddressAndLeave(console::AddressBoxes* boxes, const QString& address) {
@@ -248,19 +329,6 @@ TEST_F(NetworkInterfaceCommandTest, OkShowsTheNewTextAtOnceFromMenuToolBarAndKey
     SavePicture(console_.get(), "NewLook-after-network-interface");
 }
 
-// Two configured cards and two fresh from their box, which answer broadcasts only; by hardware
-// address, as the simulator's commands name them whatever they are renamed to.
-const std::string kSite =
-    "card Zed mac=00C0DE0000B1 ip=127.0.1.1\n"
-    "card Yew mac=00C0DE0000B2 ip=127.0.1.2\n"
-    "card Boxed mac=00C0DE0000B3 ip=0.0.0.0 protocols=ip category=1\n"
-    "card Crate mac=00C0DE0000B4 ip=0.0.0.0 protocols=ip category=1\n";
-const char* const kSiteCards[] = {"00C0DE0000B1", "00C0DE0000B2", "00C0DE0000B3", "00C0DE0000B4"};
-const QString kZed = "00C0DE0000B1";
-const QString kYew = "00C0DE0000B2";
-const QString kBoxed = "00C0DE0000B3";
-const QString kCrate = "00C0DE0000B4";
-
 // Enter presses OK without moving the focus out of the box typed last: what stands there is still
 // what OK writes, for a configured card that moves and for a new card given its first address, and
 // nothing else changes on any card (a new card's check delays, which its form never read, included).
@@ -277,29 +345,10 @@ TEST_F(NetworkInterfaceCommandTest, EnterAfterTypingAnAddressWritesIt) {
     const Case cases[] = {{kZed, "", "127.0.1.9"}, {kBoxed, "Fresh", "127.0.3.1"}};
     for (const Case& entered : cases) {
         const std::string card = entered.mac.toStdString();
-        std::map<std::string, std::map<std::string, std::string>> before;
-        for (const char* each : kSiteCards) {
-            before[each] = Holds(each);
-        }
+        std::map<std::string, std::map<std::string, std::string>> before = SiteHolds();
         boxes_.Clear();
-        Select(entered.mac);
-        bool closed = false;
-        OnDialog<console::frmConfiguration>([&](console::frmConfiguration& dialog) {
-            dialog.activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
-            if (!entered.name.isEmpty()) {
-                Retype(dialog.txtPrintServerName, entered.name);
-            }
-            dialog.Tabs()->setCurrentIndex(console::frmConfiguration::kTcpIp);
-            TypeAddress(dialog.txtIPAddress, entered.address);
-            QTest::keyClick(dialog.txtIPAddress->Box(3), Qt::Key_Return);
-            closed = !dialog.isVisible();
-            if (!closed) {
-                dialog.pbuCancel->click();
-            }
-        });
-        FromMenu("mnuConfigure");
-        EXPECT_TRUE(closed) << card << ": " << Shown().join(" | ").toStdString();
+        EXPECT_TRUE(EnterAddress(entered.mac, entered.address, entered.name).closed)
+            << card << ": " << Shown().join(" | ").toStdString();
         EXPECT_TRUE(Shown().isEmpty()) << card << ": " << Shown().join(" | ").toStdString();
         std::map<std::string, std::string> expected = before[card];
         expected[kCardAddress] = "IP " + entered.address.toStdString();
@@ -320,10 +369,7 @@ TEST_F(NetworkInterfaceCommandTest, EnterAfterTypingAnAddressWritesIt) {
 TEST_F(NetworkInterfaceCommandTest, ANewCardGivenAnAddressInUseLeavesTheOtherDeviceAlone) {
     StartCards(kSite);
     OpenConsole();
-    std::map<std::string, std::map<std::string, std::string>> before;
-    for (const char* each : kSiteCards) {
-        before[each] = Holds(each);
-    }
+    std::map<std::string, std::map<std::string, std::string>> before = SiteHolds();
     const console::PrintServerEntry storedBefore = *console::FindServer(kCrate);
     Select(kCrate);
     QString refusal;
@@ -344,9 +390,7 @@ TEST_F(NetworkInterfaceCommandTest, ANewCardGivenAnAddressInUseLeavesTheOtherDev
         QTest::mouseClick(dialog.pbuOK, Qt::LeftButton);
         boxes_.Install();
         openAfterRefusal = dialog.isVisible();
-        for (const char* each : kSiteCards) {
-            afterRefusal[each] = Holds(each);
-        }
+        afterRefusal = SiteHolds();
         storedAfterRefusal = *console::FindServer(kCrate);
         TypeAddressAndLeave(dialog.txtIPAddress, "127.0.3.2");
         QTest::mouseClick(dialog.pbuOK, Qt::LeftButton);
@@ -415,49 +459,141 @@ TEST_F(NetworkInterfaceCommandTest, ANewCardSilentAtItsNewAddressCanBeGivenItAga
     EXPECT_EQ(console::FindServer(kBoxed)->ip.toStdString(), "127.0.3.1");
 }
 
-// A configured card given its factory name and no address is marked new again by the console; only
-// a card that itself said it is new opens without the password gate. This one is protected, so the
-// gate must ask it, and cannot, as it now answers nothing but broadcasts.
-TEST_F(NetworkInterfaceCommandTest, OnlyACardThatSaidItIsNewPassesWithoutTheGate) {
-    StartCards("card Desk mac=00C0DE0000C1 ip=127.0.28.5 protocols=ip password=secret\n");
+// A card whose address was taken away (OK with 0.0.0.0, which sends a card back to its first address)
+// answers broadcasts only, whatever its name: Network Interface opens into its first-address form
+// again, straight away and after a Refresh, and gives it a new address; no other card changes.
+TEST_F(NetworkInterfaceCommandTest, ACardWhoseAddressWasTakenAwayIsGivenOneAgain) {
+    StartCards(kSite);
+    OpenConsole();
+    ASSERT_TRUE(EnterAddress(kBoxed, "127.0.3.1", "Fresh").closed) << Shown().join(" | ").toStdString();
+    ASSERT_EQ(Read("00C0DE0000B3", kCardAddress), "IP 127.0.3.1");
+    const struct {
+        bool refresh;
+        QString address;
+    } cases[] = {{false, "127.0.3.5"}, {true, "127.0.3.6"}};
+    for (const auto& again : cases) {
+        SCOPED_TRACE(again.refresh ? "after a Refresh" : "at once");
+        const Entered away = EnterAddress(kBoxed, "0.0.0.0");
+        ASSERT_TRUE(away.closed && !away.firstAddressForm) << Shown().join(" | ").toStdString();
+        ASSERT_EQ(Read("00C0DE0000B3", kCardAddress), "IP 0.0.0.0");
+        if (again.refresh) {
+            FromMenu("mnuRefresh");
+        }
+        std::map<std::string, std::map<std::string, std::string>> before = SiteHolds();
+        const Entered given = EnterAddress(kBoxed, again.address);
+        EXPECT_TRUE(given.opened) << Shown().join(" | ").toStdString();
+        EXPECT_TRUE(given.firstAddressForm);
+        EXPECT_TRUE(given.closed);
+        EXPECT_TRUE(Shown().isEmpty()) << Shown().join(" | ").toStdString();
+        std::map<std::string, std::string> expected = before["00C0DE0000B3"];
+        expected[kCardAddress] = "IP " + again.address.toStdString();
+        for (const char* each : kSiteCards) {
+            EXPECT_EQ(Holds(each), std::string(each) == "00C0DE0000B3" ? expected : before[each]) << each;
+        }
+        EXPECT_EQ(Read("00C0DE0000B3", kSysName), "STRING \"Fresh\"") << "its name is kept";
+        FromMenu("mnuRefresh");
+        EXPECT_EQ(console::FindServer(kBoxed)->ip.toStdString(), again.address.toStdString());
+    }
+}
+
+// A protected card that lost its address cannot be asked for its password: its first-address form
+// opens without the gate, and the gate asks once the card answers at its new address, before anything
+// else reaches it. Refused, the card keeps the new address alone and the dialog closes.
+TEST_F(NetworkInterfaceCommandTest, AProtectedCardWithoutAddressIsAskedItsPasswordOnceItHasOne) {
+    StartCards("card Desk mac=00C0DE0000C1 ip=127.0.28.5 protocols=ip password=secret\n" + kSite);
     OpenConsole();
     const QString mac = "00C0DE0000C1";
-    Select(mac);
-    OnDialog<console::frmGetPassword>([](console::frmGetPassword& gate) {
-        Retype(gate.txtPassword, "secret");
-        QTest::mouseClick(gate.pbuOK, Qt::LeftButton);
-    });
-    OnDialog<console::frmConfiguration>([&](console::frmConfiguration& dialog) {
-        Retype(dialog.txtPrintServerName, mac.toLower() + State().makerAbbreviation);
-        dialog.Tabs()->setCurrentIndex(console::frmConfiguration::kTcpIp);
-        TypeAddressAndLeave(dialog.txtIPAddress, "0.0.0.0");
-        QTest::mouseClick(dialog.pbuOK, Qt::LeftButton);
-        if (dialog.isVisible()) {
-            dialog.pbuCancel->click();
+    const struct {
+        bool passwordGiven;
+        QString address;
+    } cases[] = {{true, "127.0.3.5"}, {false, "127.0.3.6"}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.passwordGiven ? "the password given" : "the gate cancelled");
+        {
+            const NextDialog<console::frmGetPassword> gate([](console::frmGetPassword& dialog) {
+                Retype(dialog.txtPassword, "secret");
+                QTest::mouseClick(dialog.pbuOK, Qt::LeftButton);
+            });
+            ASSERT_TRUE(EnterAddress(mac, "0.0.0.0").closed) << Shown().join(" | ").toStdString();
+            ASSERT_TRUE(gate.Seen()) << "taken away through the gate";
         }
-    });
-    FromMenu("mnuConfigure");
-    ASSERT_TRUE(Shown().isEmpty()) << Shown().join(" | ").toStdString();
-    ASSERT_EQ(Read("00C0DE0000C1", kCardAddress), "IP 0.0.0.0");
-    ASSERT_EQ(console::FindServer(mac)->category & 3u, 1u) << "marked new by the console";
-
-    Select(mac);
-    bool opened = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&opened] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<console::frmConfiguration*>(widget);
-            if (dialog != nullptr && dialog->isVisible()) {
-                opened = true;
-                dialog->pbuCancel->click();
+        ASSERT_EQ(Read("00C0DE0000C1", kCardAddress), "IP 0.0.0.0");
+        const std::map<std::string, std::map<std::string, std::string>> before = SiteHolds();
+        const std::map<std::string, std::string> desk = Holds("00C0DE0000C1");
+        bool firstAddressForm = false;
+        bool gateSeen = false;
+        bool closed = false;
+        std::map<std::string, std::string> atGate;
+        const NextDialog<console::frmConfiguration> form([&](console::frmConfiguration& dialog) {
+            firstAddressForm = !dialog.Tabs()->isTabEnabled(console::frmConfiguration::kSnmp);
+            if (each.passwordGiven) {
+                SavePicture(&dialog, "frmConfiguration-address-lost");
             }
+            Retype(dialog.txtPrintServerName, "Desk Two");
+            dialog.Tabs()->setCurrentIndex(console::frmConfiguration::kTcpIp);
+            TypeAddressAndLeave(dialog.txtIPAddress, each.address);
+            const NextDialog<console::frmGetPassword> gate([&](console::frmGetPassword& password) {
+                atGate = Holds("00C0DE0000C1");
+                if (each.passwordGiven) {
+                    Retype(password.txtPassword, "secret");
+                    QTest::mouseClick(password.pbuOK, Qt::LeftButton);
+                } else {
+                    QTest::mouseClick(password.pbuCancel, Qt::LeftButton);
+                }
+            });
+            QTest::mouseClick(dialog.pbuOK, Qt::LeftButton);
+            gateSeen = gate.Seen();
+            closed = !dialog.isVisible();
+            if (!closed) {
+                dialog.pbuCancel->click();
+            }
+        });
+        Select(mac);
+        FromMenu("mnuConfigure");
+        ASSERT_TRUE(form.Seen()) << "no form opened: " << Shown().join(" | ").toStdString();
+        EXPECT_TRUE(firstAddressForm);
+        EXPECT_TRUE(gateSeen) << "the card was not asked for its password";
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(Shown().isEmpty()) << Shown().join(" | ").toStdString();
+        std::map<std::string, std::string> expected = desk;
+        expected[kCardAddress] = "IP " + each.address.toStdString();
+        EXPECT_EQ(atGate, expected) << "the gate came once the address alone had reached the card";
+        if (each.passwordGiven) {
+            expected[kSysName] = "STRING \"Desk Two\"";
         }
+        EXPECT_EQ(Holds("00C0DE0000C1"), expected);
+        EXPECT_EQ(SiteHolds(), before) << "another card changed";
+        EXPECT_EQ(console::FindServer(mac)->ip.toStdString(), each.address.toStdString());
+    }
+}
+
+// A protected card without an IP address that answers over IPX can be asked: the gate comes first,
+// and the dialog then reads the card in full.
+TEST_F(NetworkInterfaceCommandTest, AProtectedCardReachableOverIpxIsAskedItsPasswordFirst) {
+    StartCards("card Twin mac=00C0DE0000C2 ip=0.0.0.0 protocols=ip,ipx password=secret\n");
+    OpenConsole();
+    const QString mac = "00C0DE0000C2";
+    ASSERT_NE(console::FindServer(mac), nullptr);
+    const std::map<std::string, std::string> before = Holds("00C0DE0000C2");
+    bool readInFull = false;
+    const NextDialog<console::frmConfiguration> form([&](console::frmConfiguration& dialog) {
+        readInFull = dialog.Tabs()->isTabEnabled(console::frmConfiguration::kSnmp);
+        dialog.pbuCancel->click();
     });
-    watch.start(10);
+    bool formBeforeGate = false;
+    const NextDialog<console::frmGetPassword> gate([&](console::frmGetPassword& dialog) {
+        formBeforeGate = form.Seen();
+        Retype(dialog.txtPassword, "secret");
+        QTest::mouseClick(dialog.pbuOK, Qt::LeftButton);
+    });
+    Select(mac);
     FromMenu("mnuConfigure");
-    watch.stop();
-    EXPECT_FALSE(opened) << "the network settings opened without the password";
-    EXPECT_FALSE(Shown().isEmpty()) << "the gate says it could not ask the card";
+    EXPECT_TRUE(gate.Seen()) << Shown().join(" | ").toStdString();
+    EXPECT_FALSE(formBeforeGate);
+    EXPECT_TRUE(form.Seen());
+    EXPECT_TRUE(readInFull);
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(" | ").toStdString();
+    EXPECT_EQ(Holds("00C0DE0000C2"), before);
 }
 
 }  // namespace
