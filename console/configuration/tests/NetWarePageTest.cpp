@@ -88,6 +88,16 @@ class NetWarePageTest : public NetWarePageFixture {
         page_->cmdAdd->click();
     }
     // Answers the NetWare error dialog when it comes, keeping its text.
+    // Modify Mode on the row's print server queue, made a remote printer of the print server typed.
+    void ModifyToRemotePrinter(int row, const QString& printServer) {
+        SelectRow(row);
+        WhenModal<frmPrintMode>([printServer](frmPrintMode* mode) {
+            mode->optModeRP->click();
+            Type(mode->txtPrintServer, printServer);
+            mode->cmdOk->click();
+        });
+        page_->cmdModify->click();
+    }
     static void AnswerErrorDialog(QString& text) {
         WhenModal<frmNwError>([&text](frmNwError* error) {
             text = error->lblErrorString->text();
@@ -129,25 +139,13 @@ TEST_F(NetWarePageTest, ModeChangesMoveTheQueueOnTheCardAndInTheDirectory) {
     EXPECT_TRUE(Serviced("ACME", "KDR0000B1_ps.ENG.ORG", "Q2.ENG.ORG")) << Show("ACME");
     EXPECT_FALSE(Serviced("ACME", "KDR0000B1_rp.ENG.ORG", "Q2.ENG.ORG")) << Show("ACME");
 
-    SelectRow(0);
-    WhenModal<frmPrintMode>([](frmPrintMode* mode) {
-        mode->optModeRP->click();
-        Type(mode->txtPrintServer, "PS1");
-        mode->cmdOk->click();
-    });
-    page_->cmdModify->click();
+    ModifyToRemotePrinter(0, "PS1");
     EXPECT_EQ(Row(0), QStringList({"Q1", "FS1", "RPRINTER", "PS1"}));
     EXPECT_TRUE(Serviced("FS1", "PS1/KDR0000B1_rp", "Q1")) << Show("FS1");
     EXPECT_TRUE(boxes_.Shown().empty());
 
     // A directory print server typed without its context is refused, not sent as "PS1.".
-    SelectRow(1);
-    WhenModal<frmPrintMode>([](frmPrintMode* mode) {
-        mode->optModeRP->click();
-        Type(mode->txtPrintServer, "PS1");
-        mode->cmdOk->click();
-    });
-    page_->cmdModify->click();
+    ModifyToRemotePrinter(1, "PS1");
     ASSERT_EQ(boxes_.Shown().size(), 1u);
     EXPECT_EQ(boxes_.Shown()[0].text, LoadString(9420));
     EXPECT_EQ(Row(1), QStringList({"Q2.ENG.ORG", "ACME", "PSERVER", "-"}));
@@ -241,13 +239,7 @@ TEST_F(NetWarePageTest, TypedCheckDelaysOutliveEveryReloadAndOkWritesThem) {
     // Q1 serviced as the Add left it: changed to a remote printer of PS1, then removed.
     OpenPage();
     typeInto(page_->txtJobChkDelay, "90");
-    SelectRow(0);
-    WhenModal<frmPrintMode>([](frmPrintMode* mode) {
-        mode->optModeRP->click();
-        Type(mode->txtPrintServer, "PS1");
-        mode->cmdOk->click();
-    });
-    page_->cmdModify->click();
+    ModifyToRemotePrinter(0, "PS1");
     ASSERT_EQ(Row(0), QStringList({"Q1", "FS1", "RPRINTER", "PS1"}));
     EXPECT_EQ(page_->txtJobChkDelay->value(), 90) << "kept over Modify's reload";
     typeInto(page_->txtCfgChkDelay, "30");
