@@ -519,6 +519,25 @@ TEST_F(PropertiesDialogTest, NumbersTypedKeyByKeyAreCheckedOnlyOnLeavingWithTheR
     }
 }
 
+// Esc with a number out of range in the box being edited closes the dialog: nothing is checked,
+// told or written.
+TEST_F(PropertiesDialogTest, EscWithANumberOutOfRangeSaysAndWritesNothing) {
+    std::uint32_t sets[kCardCount];
+    for (int card = 0; card < kCardCount; ++card) {
+        sets[card] = SetsSeen(static_cast<Card>(card));
+    }
+    auto dialog = Open(kCompact);
+    dialog->show();
+    FocusBox(*dialog, dialog->Box(Setting::Lines));
+    TypeAtFocus("200");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text.toStdString();
+    for (int card = 0; card < kCardCount; ++card) {
+        EXPECT_EQ(SetsSeen(static_cast<Card>(card)), sets[card]) << "card " << card;
+    }
+}
+
 TEST_F(PropertiesDialogTest, AnExternalPrintServerHasNoFrontPanel) {
     Select(kExternal);
     console::frmProperties dialog;
