@@ -209,8 +209,8 @@ TEST_F(ChosenRowsTest, SelectPortAsksForAPortUntilOneIsChosen) {
     EXPECT_EQ(PortAdapter("Card-1-b"), bed_->Mac(0));
 }
 
-// Two queues on the print server: Properties' printer choice opens with none chosen and Enter asks
-// for one; no settings open for a queue nobody chose.
+// Two queues on the print server: Properties' printer choice opens with none chosen and Enter or a
+// click on Open asks for one; no settings open for a queue nobody chose.
 TEST_F(ChosenRowsTest, ThePrinterChoiceAsksForAPrinterUntilOneIsChosen) {
     ASSERT_TRUE(cupsd_->AddQueue("Card-1-draft", "Card-1"));
     const Cards before = Now();
@@ -227,15 +227,18 @@ TEST_F(ChosenRowsTest, ThePrinterChoiceAsksForAPrinterUntilOneIsChosen) {
         ASSERT_EQ(dialog->List()->count(), 2);
         ExpectNothingChosen(dialog->List(), "as it opens");
         SpaceAndEnter(dialog);
-        QTest::qWait(0);
+        QTest::mouseClick(dialog->OpenButton(), Qt::LeftButton);
         EXPECT_TRUE(dialog->isVisible());
+        ExpectNothingChosen(dialog->List(), "after Space, Enter and Open");
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     Command("mnuDevSetting")->trigger();
     ASSERT_TRUE(choice.Seen());
     EXPECT_FALSE(settingsOpened);
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown().front().text, "Select a Windows Printer");
+    ASSERT_EQ(boxes.Shown().size(), 2u) << "by Enter and by mouse";
+    for (const MessageShown& shown : boxes.Shown()) {
+        EXPECT_EQ(shown.text, "Select a Windows Printer");
+    }
     ExpectCardsAndPortsAsBefore(before);
     EXPECT_TRUE(HasQueue("Card-1-draft"));
 }

@@ -174,7 +174,7 @@ TEST_F(FirmwareCommandTest, TheServerIsTheConsolesOwnChildAndHoldsNoneOfItsDescr
 
 // The main window's choice is a card the dialog does not list (one without an address yet), or no
 // card at all (the list filtered down to none): the dialog's list chooses none either, Space there
-// chooses nothing, and Start by Enter asks for a card and tells no card to fetch the file. A listed
+// chooses nothing, and Start by Enter or mouse asks for a card and tells no card to fetch the file. A listed
 // card chosen in the main window is the one chosen in the dialog.
 TEST_F(FirmwareCommandTest, StartWithNoCardChosenInTheListUpgradesNone) {
     const std::string macs[] = {"00005E620001", "00005E620002", "00005E620003"};
@@ -233,13 +233,17 @@ TEST_F(FirmwareCommandTest, StartWithNoCardChosenInTheListUpgradesNone) {
             QTest::keyClicks(dialog.FileNameBox(), file);
             QTest::keyClick(dialog.FileNameBox(), Qt::Key_Return);  // Start is the default button
             EXPECT_TRUE(dialog.StartButton()->isEnabled()) << "ready again";
+            QTest::mouseClick(dialog.StartButton(), Qt::LeftButton);
+            EXPECT_TRUE(dialog.StartButton()->isEnabled()) << "ready again";
             EXPECT_EQ(console::ChosenRow(list), -1);
         });
         FromMenu("mnuFlash");
         ASSERT_TRUE(shown);
         if (c.listed == nullptr) {
-            ASSERT_EQ(boxes_.Shown().size(), 1u);
-            EXPECT_EQ(boxes_.Shown().front().text, "Select the Printer in List");
+            ASSERT_EQ(boxes_.Shown().size(), 2u) << "by Enter and by mouse";
+            for (const console::MessageShown& shown : boxes_.Shown()) {
+                EXPECT_EQ(shown.text, "Select the Printer in List");
+            }
         }
         EXPECT_EQ(downloads(), before) << "no card was told to fetch a file";
     }
