@@ -5,6 +5,7 @@
 #include "portmonitor/DlcLink.h"
 #include "portmonitor/JobPackets.h"
 #include "portmonitor/MonitorLog.h"
+#include "portmonitor/MonitorStrings.h"
 #include "portmonitor/PortStore.h"
 #include "portmonitor/SpxLink.h"
 #include "portmonitor/TcpLink.h"
@@ -297,6 +298,7 @@ LinkResult CNPC::SendAll(const std::uint8_t* bytes, std::size_t count) {
         return kLinkNotConnected;
     }
     std::size_t offset = 0;
+    bool held = false;  // the print server took nothing for a whole wait of the link
     while (true) {
         std::size_t taken = 0;
         const LinkResult result = link_->Send(bytes + offset, count - offset, taken);
@@ -305,10 +307,23 @@ LinkResult CNPC::SendAll(const std::uint8_t* bytes, std::size_t count) {
             DropLink(false);
             return result;
         }
-        // Only the bytes the link has not taken go again, and only while it makes progress.
-        if (result != kLinkNotAllSent || taken == 0 || IsJobDeleted()) {
+        if (result != kLinkNotAllSent || IsJobDeleted()) {
+            if (held && result == kLinkSent) {
+                ReportState(kStrPrinting);
+            }
             return result;
         }
+        // Only the bytes the link has not taken go again. A print server that takes nothing is
+        // still there while the link holds: a printer out of paper takes the job later.
+        if (taken == 0) {
+            LogWrite("the print server takes no data: waiting\n");
+            if (!held) {
+                ReportState(kStrNotTakingData);
+            }
+        } else if (held) {
+            ReportState(kStrPrinting);
+        }
+        held = taken == 0;
     }
 }
 

@@ -36,12 +36,13 @@ class CNPC {
     // JobStreamLink::Abort), so that the print server drops what it got.
     void CutLink();
 
-    // Sends every byte, trying again with the rest while the link makes progress; a lost link is
-    // forgotten. kLinkSent, or the link's failure.
+    // Sends every byte. A print server that takes nothing for a while (out of paper, paused) is
+    // waited for, the person told, for as long as the link holds and the job is not deleted; a lost
+    // link is forgotten. kLinkSent, or the link's failure.
     LinkResult SendAll(const std::uint8_t* bytes, std::size_t count);
     LinkResult Receive(std::uint8_t* buffer, std::size_t& length);
-    // See JobStreamLink::CloseShowsAllRead; false without a link.
-    bool CloseShowsAllRead() const { return link_ && link_->CloseShowsAllRead(); }
+    // See JobStreamLink::PeerTookAll; false without a link.
+    bool PeerTookAll() { return link_ && link_->PeerTookAll(); }
 
     const std::string& GetPortName() const { return portName_; }
     PortState State() const { return state_; }

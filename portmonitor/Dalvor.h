@@ -11,5 +11,6 @@
 DALVOR_EXPORT plat::MonitorBool InitializeMonitorEx(const char* registryRoot, plat::MonitorTable* table);
 
 // A host without a screen (the CUPS backend) takes the log lines (kind 0) and the error messages
-// (kind 1) in place of the log file's copy and the message boxes; null for none.
+// (kind 1) in place of the log file's copy and the message boxes, and the job's state (kind 2: what
+// it waits for, for the person who printed it); null for none.
 DALVOR_EXPORT void SetMonitorReporter(void (*reporter)(int kind, const char* text));

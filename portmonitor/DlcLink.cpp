@@ -177,8 +177,8 @@ LinkResult DlcLink::Receive(std::uint8_t* buffer, std::size_t& length) {
     std::uint32_t got = 0;
     const DlcResult result = DlcWaitFrame(buffer, static_cast<std::uint32_t>(length), &got, nullptr, nullptr,
                                           linkStation_, seconds);
-    if (result == kDlcOk) {
-        length = got;
+    if (result == kDlcOk || result == kDlcLinkClosed) {
+        length = result == kDlcOk ? got : 0;  // a DISC reads as the end of the stream
         return kLinkReceived;
     }
     if (result == kDlcLinkError) {
@@ -186,6 +186,14 @@ LinkResult DlcLink::Receive(std::uint8_t* buffer, std::size_t& length) {
         return kLinkNotConnected;
     }
     return kLinkNothingReceived;
+}
+
+bool DlcLink::PeerTookAll() {
+    if (state_ != kLinkConnected || !Available()) {
+        return false;
+    }
+    DlcCollectTransmits(linkStation_, timing_.timeOutMs * timing_.retries);
+    return DlcTransmitsInFlight(linkStation_, false) == 0;
 }
 
 LinkResult DlcLink::Close() {

@@ -20,19 +20,40 @@ CNPC* PortOf(plat::PortHandle handle) {
     return static_cast<PortNode*>(handle)->port.get();
 }
 
-// The print server's answer to the end of the job, in one wait of the link. Its byte ends the job,
-// and so does an orderly close where that shows the card read everything, the end included (TCP);
-// silence too, as before. False when the connection was reset, broke, or closed on a link where that
-// says nothing of what the card read.
+// The print server's answer to the end of the job. Silence is no answer: the bytes may sit in the
+// network's buffers, not in the card. So the wait goes on, the person told what it waits for, until
+// the card answers, closes the connection or is gone, or the job is deleted. A close without the
+// answer ends the job only where the link shows that the card took every byte, the end included.
 bool AwaitEndAnswer(CNPC& port) {
-    std::uint8_t answer = 0;
-    std::size_t length = 1;
-    const LinkResult result = port.Receive(&answer, length);
-    if (result == kLinkNothingReceived) {
-        LogWrite("EndDocPort():no answer from the print server\n");
-        return true;
+    bool told = false;
+    while (true) {
+        std::uint8_t answer = 0;
+        std::size_t length = 1;
+        const LinkResult result = port.Receive(&answer, length);
+        if (result == kLinkReceived && length == 1) {
+            return true;
+        }
+        if (result == kLinkReceived) {
+            if (port.PeerTookAll()) {
+                LogWrite("EndDocPort():the print server took the whole job and closed\n");
+                return true;
+            }
+            ReportError(kStrClosedUnconfirmed);
+            return false;
+        }
+        if (result != kLinkNothingReceived) {
+            LogPrintf("EndDocPort():no answer, the connection failed: %d\n", result);
+            return false;
+        }
+        if (port.IsJobDeleted()) {
+            LogWrite("EndDocPort():job deleted while waiting for the answer\n");
+            return false;
+        }
+        if (!told) {
+            ReportState(kStrAwaitingConfirmation);
+            told = true;
+        }
     }
-    return result == kLinkReceived && (length == 1 || port.CloseShowsAllRead());
 }
 
 }  // namespace
@@ -96,19 +117,22 @@ plat::MonitorBool EndDocPort(plat::PortHandle handle) {
         LogWrite("EndDocPort() entry\n");
         // A job the spooler deleted part-way never gets its end: the card must not print it.
         const bool deleted = port->IsJobDeleted();
+        if (deleted) {
+            LogWrite("EndDocPort():job deleted\n");
+        }
         const std::vector<std::uint8_t> end = EndOfJobPacket();
         const bool ended =
             !deleted && port->SendAll(end.data(), end.size()) == kLinkSent && AwaitEndAnswer(*port);
         LogWrite("EndDocPort():disconnecting..\n");
-        if (deleted) {
-            LogWrite("EndDocPort():job deleted\n");
-            port->CutLink();
-        } else {
+        // A job the card did not confirm is cut, so that a card that still holds part of it drops it.
+        if (ended) {
             port->Disconnect();
+        } else {
+            port->CutLink();
         }
         LogPrintf("\nChecksum=%x\n", port->Checksum());
         LogWrite("EndDocPort() return\n");
-        // A job whose end never reached the print server, or whose connection it dropped, is not done.
+        // Only a job the print server confirmed is done: a failure never passes for success.
         if (!ended) {
             plat::SetLastError(plat::kErrorCannotWrite);
         }

@@ -36,9 +36,11 @@ class JobStreamLink {
     // Ends the connection of a job that did not go whole, so that the print server can tell: a reset
     // where the link has one (the bytes not yet sent are dropped), else as Close.
     virtual LinkResult Abort() { return Close(); }
-    // True when the peer's orderly close shows that it read every byte sent: so a TCP stack closes
-    // only a connection whose bytes were all read, and resets one that still holds some.
-    virtual bool CloseShowsAllRead() const { return false; }
+    // After the peer's orderly close (a receive of 0 bytes): true when the peer acknowledged every
+    // byte sent, the end of the job among them, so that it read them all (a peer that closes with
+    // bytes unread resets the connection instead). While some are still unacknowledged on a live
+    // connection it waits; false when the connection breaks meanwhile or the job is abandoned.
+    virtual bool PeerTookAll() = 0;
     // How many job stream packets one Send may carry: a stream many, a link of frames one per frame.
     virtual std::size_t PacketsPerSend() const { return kStreamPacketsPerSend; }
 

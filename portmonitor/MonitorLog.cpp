@@ -117,6 +117,22 @@ void ReportError(int stringId) {
     }
 }
 
+void ReportState(int stringId) {
+    const char* state = LoadMonitorString(stringId);
+    if (state == nullptr) {
+        return;
+    }
+    if (HostReporter reporter = hostReporter.load()) {
+        reporter(2, state);
+    }
+    LogState& log = Log();
+    std::lock_guard guard(log.lock);
+    if (log.fd >= 0) {
+        const std::string line = std::string(state) + "\n";
+        WriteAll(log.fd, line.data(), line.size());
+    }
+}
+
 void SetHostReporter(HostReporter reporter) {
     hostReporter.store(reporter);
 }

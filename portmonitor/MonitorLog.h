@@ -18,6 +18,11 @@ void LogPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Reports one of the library's messages by its string id, with the date and time before it.
 void ReportError(int stringId);
 
-// Where a host without a screen wants the log lines (kind 0) and the errors (kind 1); null for none.
+// Tells the person waiting for the job what it waits for, by a string id: through the host's
+// reporter (kind 2), and into the log.
+void ReportState(int stringId);
+
+// Where a host without a screen wants the log lines (kind 0), the errors (kind 1) and the job's
+// state (kind 2); null for none.
 using HostReporter = void (*)(int kind, const char* text);
 void SetHostReporter(HostReporter reporter);

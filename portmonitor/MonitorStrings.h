@@ -18,6 +18,10 @@ enum : int {
     kStrCannotDelete = 69,
     kStrPortInUse = 70,
     kStrNoControlCharacters = 71,
+    kStrAwaitingConfirmation = 72,
+    kStrNotTakingData = 73,
+    kStrPrinting = 74,
+    kStrClosedUnconfirmed = 75,
     kStrKindFirst = 81,      // 81 to 84: the address kinds
     kStrColumnFirst = 2000,  // 2000 to 2003: the list's columns
     kStrSelectLabel = 2004,

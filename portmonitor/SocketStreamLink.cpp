@@ -1,7 +1,9 @@
 #include "portmonitor/SocketStreamLink.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <thread>
 
 namespace {
 
@@ -10,6 +12,8 @@ constexpr std::uint16_t kVersion11 = 0x0101;
 // caches: over loopback a job keeps closer to the pace of a plain copy with this than with 1 MiB. At
 // 64 KiB the sender waits for room several times per write, and falls behind again.
 constexpr int kSendBuffer = 128 << 10;
+
+constexpr std::chrono::milliseconds kAcknowledgementPoll{10};
 
 bool IsLostConnection(int error) {
     return error == plat::kWsaEnetdown || error == plat::kWsaEconnaborted || error == plat::kWsaEconnreset;
@@ -142,6 +146,33 @@ LinkResult SocketStreamLink::Receive(std::uint8_t* buffer, std::size_t& length) 
         return error == plat::kWsaEmsgsize ? kLinkMessageTooLong : kLinkFailed;
     }
     return kLinkNothingReceived;
+}
+
+bool SocketStreamLink::PeerTookAll() {
+    while (state_ == kLinkConnected) {
+        // A reset after the close: the peer refused bytes that reached it after it closed.
+        int error = 0;
+        int size = sizeof error;
+        if (getsockopt(socket_, plat::kSolSocket, plat::kSoError, reinterpret_cast<char*>(&error), &size) !=
+                0 ||
+            error != 0) {
+            Lost();
+            return false;
+        }
+        std::uint32_t unacknowledged = 0;
+        if (ioctlsocket(socket_, plat::kSiocOutq, &unacknowledged) != 0) {
+            return false;
+        }
+        if (unacknowledged == 0) {
+            return true;
+        }
+        if (timing_.Abandoned()) {
+            return false;
+        }
+        // The acknowledgement, or the reset, is on its way: a turn of the network, no more.
+        std::this_thread::sleep_for(kAcknowledgementPoll);
+    }
+    return false;
 }
 
 LinkResult SocketStreamLink::Close() {

@@ -15,6 +15,7 @@ class SocketStreamLink : public JobStreamLink, protected WinsockTable {
     LinkResult Receive(std::uint8_t* buffer, std::size_t& length) override;
     LinkResult Close() override;
     LinkResult Abort() override;
+    bool PeerTookAll() override;
 
   protected:
     struct Endpoint {

@@ -32,7 +32,7 @@ class DlcJobPort::Session final : public plat::LinkStation::Listener {
     }
 
     bool OnData(std::vector<uint8_t>& data) override {
-        if (resetting_) {
+        if (leaving_) {
             return false;
         }
         if (faults_.receiverBusyMs != 0 && !busyShown_) {
@@ -41,14 +41,24 @@ class DlcJobPort::Session final : public plat::LinkStation::Listener {
                         [](Session& session) { session.station_->SetLocalBusy(false); });
             return false;
         }
+        // A card that reads nothing, or holds its reading, refuses the frame: the link is busy.
+        if (faults_.stopReading) {
+            return false;
+        }
+        if (port_.book_.Faults(port_.card_).holdReading) {
+            AwaitRelease();
+            return false;
+        }
         const size_t take = faults_.TakenOf(data.size(), received_);
         received_ += take;
         decoder_.Feed(std::span(data.data(), take));
-        // A drop, of either kind, ends the link station.
         if (faults_.DropsAt(received_)) {
-            resetting_ = true;
-            port_.Later(id_, 0, [](Session& session) { session.port_.Finish(session.id_); });
-        } else if (decoder_.Ended() && !answered_ && !faults_.noAnswer) {
+            leaving_ = true;
+            port_.Later(id_, 0, [](Session& session) { session.Leave(); });
+            // A frame read only in part is refused, so that its sender learns it was not taken.
+            return take == data.size();
+        }
+        if (decoder_.Ended() && !answered_ && !faults_.noAnswer) {
             answered_ = true;
             SendByte(JobAnswerByte);
         }
@@ -75,6 +85,34 @@ class DlcJobPort::Session final : public plat::LinkStation::Listener {
     const Key& GetKey() const { return key_; }
 
   private:
+    static constexpr uint32_t kHoldLookMs = 20;
+
+    // Ends the link as the drop fault says: an orderly disconnect (the session goes once it is
+    // over), or a reset.
+    void Leave() {
+        if (faults_.drop == JobDrop::Close) {
+            station_->Disconnect();
+        } else {
+            port_.Finish(id_);
+        }
+    }
+
+    // Takes frames again once the hold is lifted.
+    void AwaitRelease() {
+        if (!awaitingRelease_) {
+            awaitingRelease_ = true;
+            port_.Later(id_, kHoldLookMs, [](Session& session) { session.LookAtHold(); });
+        }
+    }
+    void LookAtHold() {
+        awaitingRelease_ = false;
+        if (port_.book_.Faults(port_.card_).holdReading) {
+            AwaitRelease();
+        } else {
+            station_->SetLocalBusy(false);
+        }
+    }
+
     DlcJobPort& port_;
     uint64_t id_;
     Key key_;
@@ -83,7 +121,8 @@ class DlcJobPort::Session final : public plat::LinkStation::Listener {
     std::unique_ptr<plat::LinkStation> station_;
     uint64_t received_ = 0;
     bool busyShown_ = false;
-    bool resetting_ = false;
+    bool leaving_ = false;  // a drop fault ends the link
+    bool awaitingRelease_ = false;
     bool answered_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "transport/DeviceChannel.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "transport/DeviceRecord.h"
 #include "transport/DeviceStorePath.h"
@@ -160,11 +161,23 @@ std::unique_ptr<DatagramTransport> DeviceChannel::OpenTransport(const char* adap
     return transport;
 }
 
+// Several threads may talk to one print server at once (a cancelled wait's call still under way beside
+// a new one): one that failed on a protocol another has already switched away from leaves that choice,
+// perhaps one that answered, and goes on with it.
 int DeviceChannel::SwitchProtocol(const char* adapterName, std::uint8_t failedProtocol) {
+    static std::mutex switching;
+    const std::lock_guard oneAtATime(switching);
     const auto key = OpenDeviceStoreEntry(adapterName, plat::kStoreReadWrite);
     const std::optional<std::uint32_t> mask = key ? key->ReadNumber("cProtocols") : std::nullopt;
     if (!mask) {
         return 1;
+    }
+    const std::optional<std::uint32_t> saved = key->ReadNumber("pProtocol");
+    const bool switchedByAnother =
+        saved && *saved != failedProtocol &&
+        (*saved == kProtocolIp || *saved == kProtocolIpx || *saved == kProtocolDlc) && (*mask & *saved) != 0;
+    if (switchedByAnother) {
+        return 0;
     }
     const std::uint32_t next = NextProtocol(failedProtocol, static_cast<std::uint8_t>(*mask));
     return next != 0 && key->WriteNumber("pProtocol", next) == plat::kStoreOk ? 0 : 1;

@@ -21,7 +21,8 @@ enum : DlcResult {
     kDlcTimedOut = 4,       // no frame within the time-out
     kDlcFrameTooLarge = 5,  // the frame did not fit the caller's buffer (it is dropped)
     kDlcNoFrame = 6,        // no received frame queued (asynchronous DLC transport)
-    kDlcLinkError = 7,      // the READ failed, or the link was lost, got DM/DISC or FRMR
+    kDlcLinkError = 7,      // the READ failed, or the link was lost or got FRMR
+    kDlcLinkClosed = 8,     // the remote station ended the link in order (DM/DISC)
 };
 
 inline constexpr int kDlcAddressBytes = 6;
@@ -74,7 +75,7 @@ std::unique_ptr<DlcReadCommand> DlcRead(std::uint16_t stationId, std::uint8_t ev
 DlcResult DlcCancelRead(DlcReadCommand& read);
 
 // Waits at most `seconds` for one frame received by the station and copies it out, freeing its
-// buffers. Transmit completions met on the way are released. 0, 1, 4, 5 or 7. sender (6 bytes,
+// buffers. Transmit completions met on the way are released. 0, 1, 4, 5, 7 or 8. sender (6 bytes,
 // canonical) and senderSap may be null.
 DlcResult DlcWaitFrame(void* buffer, std::uint32_t size, std::uint32_t* length, std::uint8_t* sender,
                        std::uint8_t* senderSap, std::uint16_t stationId, std::uint32_t seconds);

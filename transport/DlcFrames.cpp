@@ -12,8 +12,15 @@ using Clock = std::chrono::steady_clock;
 // A frame never spans more buffers than the pool holds.
 constexpr unsigned kMaxBuffersPerFrame = kDlcPoolSize / plat::kDlcBufferSize;
 
-bool LinkFailed(std::uint16_t dlcStatus) {
-    return (dlcStatus & (plat::kDlcLinkLost | plat::kDlcDmOrDiscReceived | plat::kDlcFrmrReceived)) != 0;
+// The end of the link a status change tells: an error, an orderly close, or none.
+std::optional<DlcResult> LinkEnd(std::uint16_t dlcStatus) {
+    if ((dlcStatus & (plat::kDlcLinkLost | plat::kDlcFrmrReceived)) != 0) {
+        return kDlcLinkError;
+    }
+    if ((dlcStatus & plat::kDlcDmOrDiscReceived) != 0) {
+        return kDlcLinkClosed;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -118,8 +125,7 @@ std::optional<DlcResult> TakeReadEvent(const DlcReadCommand& read, void* buffer,
         case plat::kDlcEventReceiveData:
             return DlcCopyFrame(read.table, buffer, size, length, sender, senderSap);
         case plat::kDlcEventStatusChange:
-            return LinkFailed(read.table.dlcStatusCode) ? std::optional<DlcResult>(kDlcLinkError)
-                                                        : std::nullopt;
+            return LinkEnd(read.table.dlcStatusCode);
         default:
             return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FaultRule.h"
 #include "console/core/Libraries.h"
@@ -24,18 +25,30 @@ const char* const kPassword2Oid = "1.3.6.1.4.1.32473.11.5.1.12.6.1.3.0";
 const char* const kOptionsOid = "1.3.6.1.4.1.32473.11.5.1.1.3.2.0";
 constexpr int kPostScriptBit = 1024;
 
+// What one exchange needs, owned by the call: a cancelled wait leaves it to the worker.
+struct Exchange {
+    QByteArray name;
+    QByteArray oids;
+    QByteArray values;
+    std::int32_t size = 0;
+};
+
 std::int32_t Transact(const QString& adapter, int operation, const QString& oid, QByteArray values,
                       QString& answer) {
-    QByteArray oids = oid.toLatin1();
-    oids.resize(oids.size() + kOidSpare, '\0');
-    const QByteArray name = adapter.toLatin1();
-    std::int32_t size = static_cast<std::int32_t>(values.size());
+    auto exchange = std::make_shared<Exchange>();
+    exchange->name = adapter.toLatin1();
+    exchange->oids = oid.toLatin1();
+    exchange->oids.resize(exchange->oids.size() + kOidSpare, '\0');
+    exchange->size = static_cast<std::int32_t>(values.size());
     values.append('\0');
-    const std::int32_t result =
-        vantorel::HelperSNMPTransact(name.constData(), operation, oids.data(),
-                                     static_cast<std::int32_t>(oids.size()), values.data(), &size, 1);
-    if (result == 0 && size >= 0 && size <= values.size()) {
-        answer = QString::fromLatin1(values.constData(), size);
+    exchange->values = std::move(values);
+    const std::int32_t result = CallCard(adapter, [exchange, operation] {
+        return vantorel::HelperSNMPTransact(exchange->name.constData(), operation, exchange->oids.data(),
+                                            static_cast<std::int32_t>(exchange->oids.size()),
+                                            exchange->values.data(), &exchange->size, 1);
+    });
+    if (result == 0 && exchange->size >= 0 && exchange->size <= exchange->values.size()) {
+        answer = QString::fromLatin1(exchange->values.constData(), exchange->size);
     }
     return result;
 }

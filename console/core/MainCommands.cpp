@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "console/core/BusyScope.h"
+#include "console/core/CardCalls.h"
 #include "console/core/CommandTable.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
@@ -266,6 +267,7 @@ void NewLook::mnuTestPage_Click() {
 
 // A print server whose protection cannot be read is never reset: it may be protected.
 void NewLook::mnuFactory_Click() {
+    const CardAction action;
     const PrinterRow* row = CurrentPrinter();
     if (row == nullptr) {
         return;
@@ -284,6 +286,9 @@ void NewLook::mnuFactory_Click() {
     {
         BusyCursor hourglass;
         result = SnmpSet(mac, kFactoryDefaultOid, kCommandValue);
+    }
+    if (result == kCardCallCancelled) {
+        return;
     }
     if (result != 0) {
         ShowPlainMessage(LoadString(kFactoryFailed), State().productTitle);

@@ -6,6 +6,7 @@
 #include <QSpacerItem>
 #include <QStyle>
 
+#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/StringTable.h"
 
@@ -101,6 +102,9 @@ int ShowMessage(int id, int kind) {
 }
 
 int ShowResult(int code, int kind) {
+    if (code == kCardCallCancelled) {
+        return kNoButton;  // the person gave up the wait: nothing to tell
+    }
     if (const std::optional<int> answer = Detoured(code)) {
         return *answer;
     }

@@ -21,6 +21,7 @@
 
 #include "console/core/Alerts.h"
 #include "console/core/BusyScope.h"
+#include "console/core/CardWait.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FirmwareServerWindow.h"
 #include "console/core/FormHelpers.h"
@@ -729,6 +730,7 @@ void NewLook::Form_Unload() {
     grdDetails->SaveListColumns();
     ReleaseFirmwareServer(StoredFirmwareWindow());
     GatherDisplayOptions();
+    AwaitCardWorkers();  // a cancelled wait's call still under way uses the libraries
     ShutDown();
     QApplication::restoreOverrideCursor();
 }

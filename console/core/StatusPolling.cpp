@@ -1,12 +1,14 @@
 #include "console/core/StatusPolling.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "console/core/CardCalls.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/Libraries.h"
 #include "console/core/PrinterStatus.h"
-#include "platform/lan/LanSettings.h"
 
 namespace console {
 
@@ -15,7 +17,6 @@ namespace {
 const char* const kStatusOid = "1.3.6.1.4.1.32473.11.5.1.1.9.1.0";
 constexpr std::uint32_t kCategoryBits = 3;
 constexpr std::uint32_t kIpOnly = 2;
-constexpr std::uint32_t kDlc = 4;
 constexpr int kRegisterThisPc = 1;
 
 // What a poll needs of an entry, copied for a worker thread.
@@ -32,7 +33,7 @@ PollTarget TargetOf(const PrintServerEntry& entry) {
     target.mac = entry.mac;
     target.hasCategory = (entry.category & kCategoryBits) != 0;
     target.reachable = !(entry.ip == "0.0.0.0" && entry.protocols == kIpOnly);
-    target.overDlc = (entry.protocols & kDlc) != 0 && plat::LanConfigured();
+    target.overDlc = MayGoOverDlc(&entry);
     target.preferred = static_cast<std::int32_t>(entry.preferred);
     return target;
 }
@@ -94,6 +95,10 @@ StatusPoll::StatusPoll()
               const std::lock_guard lock(mutex_);
               polled = polled_[i].get();
           }
+          std::unique_lock oneAtATime(DlcExchanges(), std::defer_lock);
+          if (polled->target.overDlc) {
+              oneAtATime.lock();  // beside a cancelled wait's call that may still be under way
+          }
           polled->status = ReadStatus(polled->target);
       }) {}
 
@@ -129,12 +134,24 @@ void StatusPoll::Finish(const EntryProgress& progress) {
     });
 }
 
+// The poll waits on a worker, while the table may be read anew: the entry is found again after it.
 void PollOnePrinterStatus(const QString& address, int kind) {
-    for (PrintServerEntry& entry : State().servers) {
-        if (HasAddress(entry, address, kind)) {
-            Apply(entry, ReadStatus(TargetOf(entry)));
-            return;
-        }
+    const auto found =
+        std::find_if(State().servers.begin(), State().servers.end(),
+                     [&](const PrintServerEntry& entry) { return HasAddress(entry, address, kind); });
+    if (found == State().servers.end()) {
+        return;
+    }
+    const PollTarget target = TargetOf(*found);
+    auto status = std::make_shared<std::optional<std::int32_t>>();
+    if (CallCard(target.mac, [target, status] {
+            *status = ReadStatus(target);
+            return 0;
+        }) != 0) {
+        return;
+    }
+    if (PrintServerEntry* entry = FindServer(target.mac)) {
+        Apply(*entry, *status);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "console/properties/DeviceCommands.h"
 
+#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/Messages.h"
@@ -23,7 +24,9 @@ bool Reachable() {
 
 }  // namespace
 
+// Each command is one action: a Cancel in one of its waits ends it, and it opens no dialog.
 void FrontPanelCommand(QWidget* parent, const PasswordGate& gate) {
+    const CardAction action;
     if (!Reachable()) {
         return;
     }
@@ -33,12 +36,13 @@ void FrontPanelCommand(QWidget* parent, const PasswordGate& gate) {
     }
     frmProperties dialog(parent);
     dialog.Form_Load();
-    if (dialog.Form_Activate()) {
+    if (!CardActionCancelled() && dialog.Form_Activate()) {
         dialog.exec();
     }
 }
 
 void PrinterStatusCommand(QWidget* parent) {
+    const CardAction action;
     if (!Reachable()) {
         return;
     }
@@ -49,12 +53,15 @@ void PrinterStatusCommand(QWidget* parent) {
 }
 
 void ProtocolStatisticsCommand(QWidget* parent) {
+    const CardAction action;
     if (!Reachable()) {
         return;
     }
     frmStatistics dialog(parent);
     dialog.Form_Load();
-    dialog.exec();
+    if (!CardActionCancelled()) {
+        dialog.exec();
+    }
 }
 
 }  // namespace console

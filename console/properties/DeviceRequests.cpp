@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "console/core/CardCalls.h"
 #include "console/core/Libraries.h"
 
 namespace console {
@@ -17,22 +18,31 @@ constexpr std::int32_t kAnswerTooLong = 25012;
 // Larger than any answer a UDP datagram can carry.
 constexpr std::int32_t kLargestAnswer = 1 << 17;
 
-// Calls the library with a value buffer of `size` bytes holding `request` (blanks for a get).
+// Calls the library with a value buffer of `size` bytes holding `request` (blanks for a get). It owns
+// all it uses: a cancelled wait leaves it running on its worker.
 using Exchange = std::function<std::int32_t(char* values, std::int32_t* size)>;
 
-std::int32_t Run(const Exchange& exchange, const QByteArray& request, int bufferSize, QString& answer) {
+struct Buffer {
+    QByteArray values;
+    std::int32_t size = 0;
+};
+
+std::int32_t Run(const QString& adapter, const Exchange& exchange, const QByteArray& request, int bufferSize,
+                 QString& answer) {
     std::int32_t room = std::max<std::int32_t>(bufferSize, static_cast<std::int32_t>(request.size()) + 1);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        QByteArray values = request;
-        values.resize(room, request.isEmpty() ? ' ' : '\0');
-        std::int32_t size = request.isEmpty() ? room : static_cast<std::int32_t>(request.size());
-        const std::int32_t result = exchange(values.data(), &size);
-        if (result == kAnswerTooLong && size > room && size <= kLargestAnswer) {
-            room = size + 1;
+        auto buffer = std::make_shared<Buffer>();
+        buffer->values = request;
+        buffer->values.resize(room, request.isEmpty() ? ' ' : '\0');
+        buffer->size = request.isEmpty() ? room : static_cast<std::int32_t>(request.size());
+        const std::int32_t result =
+            CallCard(adapter, [exchange, buffer] { return exchange(buffer->values.data(), &buffer->size); });
+        if (result == kAnswerTooLong && buffer->size > room && buffer->size <= kLargestAnswer) {
+            room = buffer->size + 1;
             continue;
         }
-        if (result == 0 && size >= 0 && size <= values.size()) {
-            answer = QString::fromLatin1(values.constData(), size);
+        if (result == 0 && buffer->size >= 0 && buffer->size <= buffer->values.size()) {
+            answer = QString::fromLatin1(buffer->values.constData(), buffer->size);
         }
         return result;
     }
@@ -52,11 +62,12 @@ std::int32_t Objects(Transact& transact, const QString& adapter, std::int32_t op
     const QByteArray name = adapter.toLatin1();
     const auto count = static_cast<std::int32_t>(oids.size());
     return Run(
-        [&](char* values, std::int32_t* size) {
+        adapter,
+        [library = &transact, name, operation, oids, count](char* values, std::int32_t* size) {
             // The library writes the answer's identifiers over the list: each attempt gets it anew.
             QByteArray oidText = OidBuffer(oids);
-            return transact(name.constData(), operation, oidText.data(),
-                            static_cast<std::int32_t>(oidText.size()), values, size, count);
+            return (*library)(name.constData(), operation, oidText.data(),
+                              static_cast<std::int32_t>(oidText.size()), values, size, count);
         },
         request, bufferSize, answer);
 }
@@ -75,7 +86,8 @@ std::int32_t GetObjectListAscii(const QString& adapter, const QStringList& oids,
 std::int32_t GetObjectGroup(const QString& adapter, int group, QString& values, int bufferSize) {
     const QByteArray name = adapter.toLatin1();
     return Run(
-        [&](char* buffer, std::int32_t* size) {
+        adapter,
+        [name, group](char* buffer, std::int32_t* size) {
             return vantorel::HelperGetSNMPObjects(name.constData(), group, buffer, size);
         },
         {}, bufferSize, values);

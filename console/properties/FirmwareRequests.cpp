@@ -1,7 +1,9 @@
 #include "console/properties/FirmwareRequests.h"
 
+#include <memory>
+
+#include "console/core/CardCalls.h"
 #include "console/core/Libraries.h"
-#include "console/core/QueuePump.h"
 
 namespace console {
 
@@ -18,21 +20,25 @@ const char* const kDownloadOids =
 const char* const kStartOid = "1.3.6.1.4.1.32473.11.5.1.12.6.1.5.0";
 constexpr int kDownloadObjects = 5;
 
+// One set, waited for with the console answering; the call owns its request.
 std::int32_t Set(const DownloadTarget& target, DownloadRequest request, int count) {
-    const QByteArray name = target.name.toLatin1();
     const int oidLength = static_cast<int>(request.oidList.size()) + kOidSpare;
     request.oidList.resize(oidLength, '\0');
     const int valueLength = static_cast<int>(request.valueText.size());
     request.valueText.append('\0');
-    if (target.byAddress) {
-        std::uint32_t size = static_cast<std::uint32_t>(valueLength);
-        return halbrin::HelperSetTFTPParameters(name.constData(), kSetOperation, request.oidList.data(),
-                                                static_cast<std::uint32_t>(oidLength),
-                                                request.valueText.data(), &size, count);
-    }
-    std::int32_t size = valueLength + 1;
-    return vantorel::HelperSNMPTransact(name.constData(), kSetOperation, request.oidList.data(), oidLength,
-                                        request.valueText.data(), &size, count);
+    auto owned = std::make_shared<DownloadRequest>(std::move(request));
+    return CallCard(target.name, [name = target.name.toLatin1(), byAddress = target.byAddress, owned,
+                                  oidLength, valueLength, count] {
+        if (byAddress) {
+            std::uint32_t size = static_cast<std::uint32_t>(valueLength);
+            return halbrin::HelperSetTFTPParameters(name.constData(), kSetOperation, owned->oidList.data(),
+                                                    static_cast<std::uint32_t>(oidLength),
+                                                    owned->valueText.data(), &size, count);
+        }
+        std::int32_t size = valueLength + 1;
+        return vantorel::HelperSNMPTransact(name.constData(), kSetOperation, owned->oidList.data(), oidLength,
+                                            owned->valueText.data(), &size, count);
+    });
 }
 
 }  // namespace
@@ -53,12 +59,16 @@ DownloadOutcome StartDownload(const DownloadTarget& target, const QString& pcAdd
         result = Set(target, objects, kDownloadObjects);
         if (result == 0) {
             result = Set(target, {kStartOid, "1,1"}, 1);
-            return result == 0 ? DownloadOutcome::kStarted : DownloadOutcome::kNotStarted;
+            return result == 0                    ? DownloadOutcome::kStarted
+                   : result == kCardCallCancelled ? DownloadOutcome::kCancelled
+                                                  : DownloadOutcome::kNotStarted;
+        }
+        if (result == kCardCallCancelled) {
+            return DownloadOutcome::kCancelled;
         }
         if (result == kRefusedBySnmp) {
             return DownloadOutcome::kRefused;
         }
-        QueuePump::KeepPainted();
     }
     return DownloadOutcome::kNoResponse;
 }

@@ -21,6 +21,7 @@ enum class DownloadOutcome {
     kNoResponse,  // no attempt was answered
     kRefused,     // the print server refused the download objects (the path, most often)
     kNotStarted,  // the download objects were taken, the start was not
+    kCancelled,   // the person gave up the wait: nothing more was sent
 };
 
 struct DownloadRequest {
@@ -31,8 +32,9 @@ struct DownloadRequest {
 // The first request: the five download objects, the path counted in bytes.
 DownloadRequest DownloadObjectsRequest(const QString& pcAddress, const QByteArray& path);
 
-// Up to `attempts` tries of the first request, one after the other; once answered, the start.
-// `result` gets the library's result of the last set made.
+// Up to `attempts` tries of the first request, one after the other; once answered, the start. Each
+// set is waited for with Cancel, which ends the tries. `result` gets the library's result of the
+// last set made.
 DownloadOutcome StartDownload(const DownloadTarget& target, const QString& pcAddress, const QByteArray& path,
                               int attempts, std::int32_t& result);
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/Messages.h"
@@ -49,7 +50,9 @@ std::vector<Setting> ConfigSettings(int engineType) {
 }  // namespace
 
 void frmProperties::ReportReadFailure(std::int32_t result, int menuName) {
-    ShowMessageEx(kNotRead, kWarning, LoadString(menuName) + " (" + ResultText(result) + ")");
+    if (result != kCardCallCancelled) {
+        ShowMessageEx(kNotRead, kWarning, LoadString(menuName) + " (" + ResultText(result) + ")");
+    }
     readOk_ = false;
 }
 

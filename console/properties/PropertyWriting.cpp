@@ -2,6 +2,7 @@
 // maintenance commands act on the printer at once.
 #include <QProgressBar>
 
+#include "console/core/CardCalls.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/Messages.h"
 #include "console/core/StringTable.h"
@@ -13,6 +14,8 @@ namespace console {
 namespace {
 
 constexpr int kNotTaken = 4670;
+constexpr int kWrittenBeforeCancel = 33002;
+constexpr int kPerhapsWritten = 33003;
 constexpr int kPrintingMenu = 4673;
 constexpr int kConfigMenu = 4674;
 constexpr int kJobMenu = 4675;
@@ -43,17 +46,20 @@ const WriteBatch kBatches[] = {
 }  // namespace
 
 // Every press of OK starts with a clean slate: a batch that failed before is tried again, and the
-// batches written before are not written again. The box being edited is taken first, as leaving it
-// would take it: Enter and the mnemonic leave the focus in it.
+// batches written before are not written again. The boxes edited are taken first, as leaving them
+// would take them (Enter and the mnemonic leave the focus in one): a number out of range without a
+// fall-back keeps the dialog open on its box.
 void frmProperties::pbuOK_Click() {
+    const CardAction action;
     if (!CommitNumbers()) {
         return;
     }
     readOk_ = true;
     ProgressBar1->setValue(0);
     ProgressBar1->show();
+    QStringList written;
     for (const WriteBatch& batch : kBatches) {
-        if (!WriteSettings(batch.first, batch.last, batch.menuName)) {
+        if (!WriteSettings(batch.first, batch.last, batch.menuName, written)) {
             return;
         }
         if (batch.progress >= 0) {
@@ -64,22 +70,52 @@ void frmProperties::pbuOK_Click() {
     accept();
 }
 
-bool frmProperties::WriteSettings(int first, int last, int menuName) {
+bool frmProperties::WriteSettings(int first, int last, int menuName, QStringList& written) {
     const ChangedSettings changed = slots_.Changed(first, last);
     if (changed.oids.isEmpty()) {
         return true;
     }
     const std::int32_t result = SetIntegers(adapter_, changed.oids, changed.values);
+    if (result == kCardCallCancelled) {
+        // The printing menu comes in two batches: one already written is not named twice.
+        ReportCancelledWrite(written,
+                             written.contains(LoadString(menuName)) ? QString() : LoadString(menuName));
+        readOk_ = false;
+        return false;
+    }
     if (result != 0) {
         ShowMessageEx(kNotTaken, kWarning, LoadString(menuName) + " (" + ResultText(result) + ")");
         readOk_ = false;
         return false;
     }
     slots_.ClearChanged(first, last);
+    if (!written.contains(LoadString(menuName))) {
+        written << LoadString(menuName);
+    }
     Pause(writeDelay_);
+    if (CardActionCancelled()) {
+        ReportCancelledWrite(written, {});
+        readOk_ = false;
+        return false;
+    }
     // The printer needs a growing pause between batches, within reason.
     writeDelay_ = std::min(writeDelay_ * 2, kLongestWriteDelay);
     return true;
+}
+
+// After a Cancel the person learns which menus the printer already has, and which one it may have
+// taken as the wait was given up; nothing is said when nothing was sent.
+void frmProperties::ReportCancelledWrite(const QStringList& written, const QString& perhaps) {
+    QString text;
+    if (!written.isEmpty()) {
+        text = LoadString(kWrittenBeforeCancel) + written.join(", ") + '.';
+    }
+    if (!perhaps.isEmpty()) {
+        text += (text.isEmpty() ? QString() : QString(' ')) + LoadString(kPerhapsWritten) + perhaps + '.';
+    }
+    if (!text.isEmpty()) {
+        ShowTextMessage(text, kWarning);
+    }
 }
 
 void frmProperties::ReportCommand(std::int32_t result, int success) {
@@ -93,6 +129,7 @@ void frmProperties::ReportCommand(std::int32_t result, int success) {
 }
 
 void frmProperties::Maintenance(Setting setting, int confirmation, int success) {
+    const CardAction action;
     if (ShowMessage(confirmation, kQuestion) == kCancel) {
         return;
     }
@@ -110,6 +147,7 @@ void frmProperties::cmdOpc_Click() {
 // The printer's defaults are read back with every list rebuilt from its masks; nothing read is a
 // change of the user's, and no handler writes to the printer meanwhile.
 void frmProperties::cmdMenuClear_Click() {
+    const CardAction action;
     if (ShowMessage(12100, kQuestion) == kCancel) {
         return;
     }
@@ -128,6 +166,7 @@ void frmProperties::cmdMenuClear_Click() {
 }
 
 void frmProperties::PrintFontList(int confirmation, const char* valueText, int success) {
+    const CardAction action;
     if (ShowMessage(confirmation, kQuestion) == kCancel) {
         return;
     }

@@ -113,8 +113,11 @@ bool frmPrStatus::Form_Load() {
     if (row == nullptr) {
         return false;
     }
+    // The row may be gone after the reads, which wait with the console answering.
     adapter_ = row->mac;
     const std::uint32_t category = row->category;
+    const QString rowName = row->name;
+    const QString rowDescription = row->description;
     if (!ReadText(kSysName, txtPrintServerName) || !ReadText(kSysLocation, txtDescription) ||
         !ReadText(kWhoIsPrinting, txtWho)) {
         return false;
@@ -124,9 +127,8 @@ bool frmPrStatus::Form_Load() {
         return false;
     }
     const PrintServerEntry* entry = FindServer(adapter_);
-    const QString name = KeptText(txtPrintServerName->text(), entry ? entry->name : row->name);
-    const QString description =
-        KeptText(txtDescription->text(), entry ? entry->description : row->description);
+    const QString name = KeptText(txtPrintServerName->text(), entry ? entry->name : rowName);
+    const QString description = KeptText(txtDescription->text(), entry ? entry->description : rowDescription);
     StoreRecordIO(adapter_, name, description, {}, category, *status);
     return true;
 }

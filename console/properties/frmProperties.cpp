@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/FormHelpers.h"
@@ -158,11 +159,15 @@ void frmProperties::SetPauseHook(PauseHook hook) {
     Hook() = std::move(hook);
 }
 
+// The printer's pause is waited for as its answers are: off the console's thread, with Cancel.
 void frmProperties::Pause(int milliseconds) const {
     if (Hook()) {
         Hook()(milliseconds);
     } else {
-        QThread::msleep(static_cast<unsigned long>(milliseconds));
+        CallCard(adapter_, [milliseconds] {
+            QThread::msleep(static_cast<unsigned long>(milliseconds));
+            return 0;
+        });
     }
 }
 
@@ -519,6 +524,7 @@ void frmProperties::ListClicked(Setting setting) {
 // On engine types 2 to 4 a tray other than the first is written at once: the printer's paper
 // choices depend on it and are read again.
 void frmProperties::TrayRule() {
+    const CardAction action;
     if (engineType_ == kEngineOffice) {
         ApplyPaperSizeRule();
         ApplyPaperTypeRule();

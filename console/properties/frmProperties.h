@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -153,7 +154,9 @@ class frmProperties : public QDialog {
     void OptionClicked(Setting setting, const char* value);
 
     // Writing and maintenance (PropertyWriting.cpp).
-    bool WriteSettings(int first, int last, int menuName);
+    // written: the menus written so far by this OK; a menu written now is added.
+    bool WriteSettings(int first, int last, int menuName, QStringList& written);
+    void ReportCancelledWrite(const QStringList& written, const QString& perhaps);
     void Maintenance(Setting setting, int confirmation, int success);
     void PrintFontList(int confirmation, const char* valueText, int success);
     void ReportCommand(std::int32_t result, int success);

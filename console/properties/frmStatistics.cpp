@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/FormHelpers.h"
@@ -159,6 +160,7 @@ void frmStatistics::ClickItem(StatisticsTree tree, QTreeWidgetItem* item) {
     if (item == nullptr || !treesReady_) {
         return;
     }
+    const CardAction action;
     // The tree's own signals while items are added, removed and selected are not clicks.
     treesReady_ = false;
     TreeEvent(tree, item);

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "console/core/CardCalls.h"
 #include "console/core/ChosenRow.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
@@ -405,14 +406,22 @@ void frmTftp::SendDownload(const QString& target, const QString& address) {
         return;
     }
     std::int32_t result = 0;
+    const bool checkingServer = Timer1->isActive();
+    Timer1->stop();  // the server is looked at again once the print server answered
+    const CardAction action;
+    // The card may fetch the file, and the server report it, while the start is still waited for.
+    started_ = true;
     const DownloadOutcome outcome = StartDownload({target, optIp->isChecked()}, *pcAddress,
                                                   txtFileName->text().toUtf8(), kAttempts, result);
     if (closing_) {
         return;
     }
+    started_ = outcome == DownloadOutcome::kStarted;
+    if (checkingServer && !completed_) {
+        Timer1->start();
+    }
     switch (outcome) {
         case DownloadOutcome::kStarted:
-            started_ = true;
             return;
         case DownloadOutcome::kNoResponse:
             Plain(kNoResponse);
@@ -423,6 +432,10 @@ void frmTftp::SendDownload(const QString& target, const QString& address) {
         case DownloadOutcome::kNotStarted:
             ShowMessageEx(kStartRefused, kWarning, ResultText(result));
             break;
+        case DownloadOutcome::kCancelled:
+            // Giving up the wait is the dialog's Cancel: the download was never started.
+            pbuCancel_Click();
+            return;
     }
     ResetDialog();
 }

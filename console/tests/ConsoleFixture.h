@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -16,18 +15,13 @@
 #include "console/core/NewLook.h"
 #include "console/core/QueuePump.h"
 #include "console/tests/MessageRecorder.h"
+#include "console/tests/SavePicture.h"
 #include "platform/store/StoreKeyHandle.h"
 #include "platform/store/StorePaths.h"
 #include "tests/QuickExchanges.h"
 #include "tests/SimulatorProcess.h"
 
 namespace consoletest {
-
-// A picture of the form in the build folder, so that anyone can look at what a person sees.
-inline void SavePicture(QWidget* form, const QString& name) {
-    QDir().mkpath(PICTURE_DIR);
-    form->grab().save(QString(PICTURE_DIR) + "/" + name + ".png");
-}
 
 inline void CloseConsole(std::unique_ptr<console::NewLook>& console) {
     if (console != nullptr) {

@@ -471,10 +471,12 @@ void DlcAdapter::OnLinkEvent(DlcLinkRecord& record, ReliableLink::Event event) {
         case Event::RemoteReady:
             PostStatus(record, kDlcRemoteBusyCleared);
             break;
+        // A remote station that disconnected with I-frames of this one unacknowledged rejected
+        // them: that shows as FRMR, told apart from an orderly DISC.
         case Event::PeerDisconnected:
         case Event::PeerReset:
             FailTransmits(record);
-            PostStatus(record, kDlcDmOrDiscReceived);
+            PostStatus(record, event == Event::PeerDisconnected ? kDlcDmOrDiscReceived : kDlcFrmrReceived);
             break;
         case Event::Lost:
             FailTransmits(record);

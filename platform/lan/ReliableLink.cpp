@@ -25,6 +25,16 @@ ReliableLink::~ReliableLink() {
     StopTimer();
 }
 
+std::size_t ReliableLink::UnconfirmedBytes() const {
+    std::size_t bytes = 0;
+    for (const std::deque<Frame>* frames : {&unacked_, &unsent_}) {
+        for (const Frame& frame : *frames) {
+            bytes += frame.data.size();
+        }
+    }
+    return bytes;
+}
+
 void ReliableLink::Connect() {
     Reset();
     state_ = State::Connecting;
@@ -116,8 +126,10 @@ void ReliableLink::OnConnectedFrame(const Frame& frame) {
             Close(Event::PeerReset);
             break;
         case FrameKind::Disconnect:
+            // A peer that leaves frames of ours unacknowledged never took them: as a TCP stack
+            // resets a connection closed with bytes unread, that is no orderly end.
             SendControl(FrameKind::Confirm);
-            Close(Event::PeerDisconnected);
+            Close(Unconfirmed() == 0 ? Event::PeerDisconnected : Event::PeerReset);
             break;
         case FrameKind::Data:
             Acknowledge(frame.nr);

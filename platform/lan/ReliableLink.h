@@ -41,8 +41,9 @@ class ReliableLink {
         Refused,        // the peer refused to connect
         RemoteBusy,
         RemoteReady,
-        PeerDisconnected,  // the peer closed the link
-        PeerReset,         // the peer refused a frame of an open link (it no longer knows it)
+        PeerDisconnected,  // the peer closed the link, having taken every frame of ours
+        PeerReset,         // the peer refused a frame of an open link (it no longer knows it), or
+                           // closed it while frames of ours were unacknowledged
         Lost,              // no answer after every resend
         Closed,            // a disconnect that this side asked for has completed
     };
@@ -72,6 +73,8 @@ class ReliableLink {
     bool RemoteBusy() const { return remoteBusy_; }
     // Data frames given to Send and not yet acknowledged.
     std::size_t Unconfirmed() const { return unacked_.size() + unsent_.size(); }
+    // The bytes of those frames.
+    std::size_t UnconfirmedBytes() const;
 
     void Connect();
     // Answers the peer's connect request.

@@ -1,9 +1,11 @@
 #include "platform/lan/SpxConnection.h"
 
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -129,6 +131,19 @@ SpxConnection::Status SpxConnection::GetStatus() const {
     return status_;
 }
 
+std::size_t SpxConnection::Unacknowledged() const {
+    std::lock_guard guard(LanLock());
+    return UnsentByProgram() + link_.UnconfirmedBytes();
+}
+
+std::size_t SpxConnection::UnsentByProgram() const {
+    int unread = 0;
+    if (engineFd_ >= 0) {
+        ioctl(engineFd_, FIONREAD, &unread);
+    }
+    return static_cast<std::size_t>(std::max(unread, 0));
+}
+
 void SpxConnection::Close() {
     std::lock_guard guard(LanLock());
     if (userClosed_) {
@@ -137,9 +152,11 @@ void SpxConnection::Close() {
     userClosed_ = true;
     static std::once_flag registered;
     std::call_once(registered, [] { std::atexit(AwaitClosingAtExit); });
+    int unread = 0;
+    ioctl(userFd_, FIONREAD, &unread);
     close(userFd_);
     userFd_ = -1;
-    if (status_ == Status::Connecting) {
+    if (status_ == Status::Connecting || unread > 0 || !pending_.empty()) {
         Abort();
     } else {
         UpdateInterest();  // the engine reads the end of the program's stream
@@ -195,6 +212,10 @@ void SpxConnection::Transmit(const ReliableLink::Frame& frame) {
 }
 
 bool SpxConnection::Deliver(std::vector<std::uint8_t>& data, bool end) {
+    if (userClosed_ && !data.empty()) {
+        AbortLater();  // nobody reads them any more
+        return false;
+    }
     if (!pending_.empty()) {
         return false;
     }
@@ -213,6 +234,15 @@ bool SpxConnection::Deliver(std::vector<std::uint8_t>& data, bool end) {
     }
     UpdateInterest();
     return true;
+}
+
+void SpxConnection::AbortLater() {
+    std::weak_ptr<SpxConnection> weak = weak_from_this();
+    LanEngine::Get().After(0, [weak] {
+        if (auto self = weak.lock()) {
+            self->Abort();
+        }
+    });
 }
 
 void SpxConnection::Acknowledged(std::size_t) {
@@ -245,6 +275,9 @@ void SpxConnection::Notify(ReliableLink::Event event) {
             Finish(Status::Aborted);
             break;
         case ReliableLink::Event::PeerDisconnected:
+            // Bytes the program wrote that never went out were not taken either.
+            Finish(UnsentByProgram() > 0 ? Status::Reset : Status::Closed);
+            break;
         case ReliableLink::Event::Closed:
             Finish(Status::Closed);
             break;

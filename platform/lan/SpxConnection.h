@@ -34,8 +34,13 @@ class SpxConnection final : public ReliableLink::Owner, public std::enable_share
     IpxAddress Local() const { return local_; }
     IpxAddress Remote() const { return remote_; }
 
+    // Bytes the program wrote that the peer has not acknowledged yet.
+    std::size_t Unacknowledged() const;
+
     // The program is done with the connection: what it wrote is still delivered, then the stream
-    // ends. A connection still connecting is abandoned.
+    // ends. A connection still connecting is abandoned. As a TCP stack resets a connection closed
+    // with bytes unread, one closed with bytes the program did not read, or that are still to come,
+    // ends with a reset: the peer learns that its bytes were not all taken.
     void Close();
     // Ends the connection at once; the peer sees a reset.
     void Abort();
@@ -63,6 +68,10 @@ class SpxConnection final : public ReliableLink::Owner, public std::enable_share
     void FlushPending();
     void UpdateInterest();
     void CheckFinished();
+    // Bytes the program wrote that the engine has not taken from its socket yet.
+    std::size_t UnsentByProgram() const;
+    // After an event of the link, when it is done: a callback must not end the link under it.
+    void AbortLater();
     void Finish(Status status);
     void CloseEngineEnd();
 

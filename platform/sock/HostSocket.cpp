@@ -1,5 +1,6 @@
 #include "platform/sock/HostSocket.h"
 
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -389,6 +390,19 @@ int HostSocket::BytesReadable(std::uint32_t& count) {
         return SocketErrorNumber(errno);
     }
     count = static_cast<std::uint32_t>(available);
+    return 0;
+}
+
+// TCP's output queue is what the peer has not acknowledged, sent or not.
+int HostSocket::BytesUnacknowledged(std::uint32_t& count) {
+    if (Type() != kSockStream) {
+        return kWsaEinval;
+    }
+    int queued = 0;
+    if (ioctl(fd_, SIOCOUTQ, &queued) != 0) {
+        return SocketErrorNumber(errno);
+    }
+    count = static_cast<std::uint32_t>(queued);
     return 0;
 }
 

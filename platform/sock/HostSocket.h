@@ -40,6 +40,7 @@ class HostSocket final : public LibrarySocket {
     bool SetOwnOption(int level, int option, const char* value, int length, int& error) override;
     bool GetOwnOption(int level, int option, char* value, int* length, int& error) override;
     int BytesReadable(std::uint32_t& count) override;
+    int BytesUnacknowledged(std::uint32_t& count) override;
     int AsyncFd() const override { return fd_; }
     void Release() override;
 

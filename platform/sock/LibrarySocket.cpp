@@ -170,11 +170,15 @@ int LibrarySocket::Ioctl(long command, std::uint32_t* argument) {
         nonBlocking_ = *argument != 0;
         return 0;
     }
-    if (command == kFionread) {
-        int error = BytesReadable(*argument);
+    if (command == kFionread || command == kSiocOutq) {
+        int error = command == kFionread ? BytesReadable(*argument) : BytesUnacknowledged(*argument);
         return error == 0 ? 0 : Fail(error);
     }
     return Fail(kWsaEinval);
+}
+
+int LibrarySocket::BytesUnacknowledged(std::uint32_t&) {
+    return kWsaEinval;
 }
 
 int LibrarySocket::AsyncSelect(SocketHandle self, WindowHandle window, std::uint32_t message, long events) {

@@ -71,6 +71,8 @@ class LibrarySocket {
     virtual bool SetOwnOption(int level, int option, const char* value, int length, int& error);
     virtual bool GetOwnOption(int level, int option, char* value, int* length, int& error);
     virtual int BytesReadable(std::uint32_t& count) = 0;
+    // A stream's bytes written and not yet acknowledged by the peer; kWsaEinval for another kind.
+    virtual int BytesUnacknowledged(std::uint32_t& count);
     // The descriptor that asynchronous notices watch; -1 while there is none (yet).
     virtual int AsyncFd() const = 0;
     // False when the socket will never have a descriptor for notices.

@@ -125,6 +125,8 @@ struct Linger {
 
 inline constexpr long kFionbio = static_cast<long>(0x8004667Eu);  // argument: 0 blocking, else non-blocking
 inline constexpr long kFionread = 0x4004667F;                     // out: bytes ready to read
+// out: bytes of a stream written and not yet acknowledged by the peer (sent or still queued)
+inline constexpr long kSiocOutq = 0x40047473;
 
 enum : int { kMsgOob = 0x1, kMsgPeek = 0x2, kMsgPartial = 0x8000 };
 enum : int { kShutReceive = 0, kShutSend = 1, kShutBoth = 2 };

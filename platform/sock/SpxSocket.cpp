@@ -336,9 +336,10 @@ bool SpxSocket::GetOwnOption(int level, int option, char* value, int* length, in
     }
     std::shared_ptr<SpxConnection> connection = Connection();
     Status status = connection ? connection->GetStatus() : Status::Connecting;
-    int pending = status == Status::Refused    ? kWsaEconnrefused
-                  : status == Status::TimedOut ? kWsaEtimedout
-                                               : 0;
+    int pending = status == Status::Refused                              ? kWsaEconnrefused
+                  : status == Status::TimedOut                           ? kWsaEtimedout
+                  : status == Status::Reset || status == Status::Aborted ? EndedError(status)
+                                                                         : 0;
     error = PutOptionNumber(pending, value, length);
     return true;
 }
@@ -350,6 +351,14 @@ int SpxSocket::BytesReadable(std::uint32_t& count) {
         ioctl(connection->Fd(), FIONREAD, &available);
     }
     count = static_cast<std::uint32_t>(available);
+    return 0;
+}
+
+int SpxSocket::BytesUnacknowledged(std::uint32_t& count) {
+    if (int error = ConnectionError(); error != 0) {
+        return error;  // what a broken connection held is lost, not acknowledged
+    }
+    count = static_cast<std::uint32_t>(Connection()->Unacknowledged());
     return 0;
 }
 

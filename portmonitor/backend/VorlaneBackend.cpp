@@ -35,9 +35,10 @@ bool Cancelled() {
     return cancelled != 0;
 }
 
-// The monitor's log lines and errors as CUPS reads a backend's standard error: each text the monitor
-// reports as one line with its level. The line ends around a text are the log's own; one within it
-// came with a name and shows as its code.
+// The monitor's log lines, errors and job states as CUPS reads a backend's standard error: each text
+// the monitor reports as one line with its level (a state as INFO:, which CUPS shows as the
+// printer's and the job's state message). The line ends around a text are the log's own; one within
+// it came with a name and shows as its code.
 void Report(int kind, const char* text) {
     std::string_view line(text);
     const std::size_t first = line.find_first_not_of("\r\n");
@@ -45,7 +46,8 @@ void Report(int kind, const char* text) {
         return;
     }
     line = line.substr(first, line.find_last_not_of("\r\n") + 1 - first);
-    WriteLine(stderr, "%s: %.*s", kind == 1 ? "ERROR" : "DEBUG", static_cast<int>(line.size()), line.data());
+    const char* level = kind == 1 ? "ERROR" : kind == 2 ? "INFO" : "DEBUG";
+    WriteLine(stderr, "%s: %.*s", level, static_cast<int>(line.size()), line.data());
 }
 
 // A text as a quoted field of the listing: its control characters shown as their codes, then a

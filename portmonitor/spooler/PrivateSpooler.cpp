@@ -69,6 +69,20 @@ bool PrivateSpooler::Start(const std::string& backend, std::string& error, const
         return false;
     }
     WriteConfiguration();
+    return Restart(error);
+}
+
+bool PrivateSpooler::Ended(std::string& how) {
+    int status = 0;
+    if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) != pid_) {
+        return false;
+    }
+    pid_ = -1;
+    how = EndOf(status);
+    return true;
+}
+
+bool PrivateSpooler::Restart(std::string& error) {
     pid_ = fork();
     if (pid_ == 0) {
         // cupsd runs no job as uid 0, and must hear SIGTERM even where the caller blocks it.
@@ -121,6 +135,8 @@ void PrivateSpooler::WriteConfiguration() const {
     // A fresh folder lives for one run and goes with it: its log is kept whole (cupsd would move it
     // aside at a megabyte), so that every line of the run can be read. A kept folder's is rotated.
     const std::string logSize = kept_ ? "" : "MaxLogSize 0\n";
+    // Jobs and queues go to disk at once, not up to half a minute later: a cupsd that is killed
+    // leaves every job it took in the folder, for the next one to print.
     WriteText(folder_ + "/cups-files.conf",
               "ServerRoot " + folder_ + "\nRequestRoot " + folder_ + "/spool\nCacheDir " + folder_ +
                   "/cache\nStateDir " + folder_ + "/state\nTempDir " + folder_ + "/tmp\nServerBin " +
@@ -128,7 +144,7 @@ void PrivateSpooler::WriteConfiguration() const {
                   "/log/error_log\nPageLog " + folder_ + "/log/page_log\n" + SetEnvLines());
     WriteText(
         folder_ + "/cupsd.conf",
-        "Listen " + Socket() + "\nLogLevel debug\n" + logSize +
+        "Listen " + Socket() + "\nLogLevel debug\nDirtyCleanInterval 0\n" + logSize +
             "DefaultAuthType None\nBrowsing Off\n"
             "WebInterface No\nErrorPolicy abort-job\nMaxJobs 0\nMaxJobsPerPrinter 0\n"
             "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"

@@ -21,6 +21,11 @@ class PrivateSpooler {
     bool Start(const std::string& backend, std::string& error, const std::string& folder = "");
     // Ends cupsd and removes a fresh folder (kept with KEEP_CUPSD set, for a look at the server's log).
     void Stop();
+    // When cupsd has ended (it is reaped then): true, with how it ended. Does not wait.
+    bool Ended(std::string& how);
+    // Starts cupsd again on the same folder, with the queues and the jobs it kept there, and waits
+    // until it answers.
+    bool Restart(std::string& error);
 
     std::string Folder() const { return folder_; }
     std::string Socket() const { return folder_ + "/cups.sock"; }

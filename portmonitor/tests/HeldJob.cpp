@@ -15,7 +15,6 @@ constexpr std::size_t kTenMiB = 10 << 20;
 
 HeldJob::HeldJob(CardBed& bed, PrivateCupsd& cupsd, std::size_t card, const std::string& queue)
     : bed_(bed), cupsd_(cupsd), card_(card) {
-    CardBed::StoreLinkWaits(2000, 100);  // a stalled card holds the job for minutes
     bed_.Listener().SetFaults(card_, sim::JobFaults{.stopReading = true});
     const std::size_t connections = bed_.Listener().Connections(card_);
     job_ = cupsd_.Print(queue, JobBytes(kTenMiB));
@@ -33,7 +32,6 @@ HeldJob::~HeldJob() {
         cupsd_.WaitForEnd(job_, std::chrono::seconds(60));
     }
     bed_.Listener().SetFaults(card_, sim::JobFaults{});
-    CardBed::StoreQuickSettings();
 }
 
 }  // namespace portmon::test

@@ -8,9 +8,9 @@
 
 namespace portmon::test {
 
-// A job that a stalled card holds under way: the card reads nothing and the monitor's link waits
-// long, so the spooler shows the job printing until it goes. Its end cancels it and gives the card
-// and the monitor's waits back as they were.
+// A job that a stalled card holds under way: the card reads nothing, and the monitor waits for it
+// while its link holds, so the spooler shows the job printing until it goes. Its end cancels it and
+// gives the card back as it was.
 class HeldJob {
   public:
     HeldJob(CardBed& bed, PrivateCupsd& cupsd, std::size_t card, const std::string& queue);

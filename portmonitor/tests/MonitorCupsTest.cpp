@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -89,16 +91,64 @@ class MonitorCupsTest : public ::testing::Test {
         for (size_t card = 0; card < kCards; ++card) {
             bed_->Listener().SetFaults(card, sim::JobFaults{});
             WritePortTransport("T" + std::to_string(card), kProtocolIp);
+            logged_.push_back(bed_->Listener().Jobs(card).size());
         }
         WritePortTransport("S1", kProtocolIpx);
         WritePortTransport("D2", kProtocolDlc);
         CardBed::StoreQuickSettings();
     }
 
+    // Whatever a test meant, afterwards every job it printed has ended in CUPS, each job CUPS
+    // completed is on a card whole with its end, and whatever a card holds with its end is whole and
+    // one of the test's jobs: nothing printed half, twice over to the wrong card, or lost as done.
+    void TearDown() override {
+        for (size_t card = 0; card < kCards; ++card) {
+            bed_->Listener().SetFaults(card, sim::JobFaults{});
+        }
+        std::multiset<std::pair<uint64_t, uint32_t>> ended;
+        for (size_t card = 0; card < kCards; ++card) {
+            const std::vector<sim::JobRecord> jobs = bed_->Listener().Jobs(card);
+            for (size_t i = logged_[card]; i < jobs.size(); ++i) {
+                if (!jobs[i].ended) {
+                    continue;
+                }
+                const std::vector<uint8_t> bytes = CardBed::Bytes(jobs[i]);
+                const std::pair<uint64_t, uint32_t> job{bytes.size(), Sum(bytes)};
+                EXPECT_EQ(jobs[i].checksum, job.second) << "card " << card;
+                EXPECT_EQ(jobs[i].framingErrors, 0u) << "card " << card;
+                EXPECT_TRUE(sent_.count(job) != 0) << "card " << card << " holds a job nobody printed";
+                ended.insert(job);
+            }
+        }
+        for (const auto& [id, job] : printed_) {
+            if (cupsd_->JobState(id) == 0) {
+                continue;  // gone with its queue
+            }
+            const int state = cupsd_->WaitForEnd(id, seconds(60));
+            EXPECT_TRUE(state == IPP_JSTATE_COMPLETED || state == IPP_JSTATE_ABORTED ||
+                        state == IPP_JSTATE_CANCELED)
+                << "job " << id << " still " << state;
+            if (state == IPP_JSTATE_COMPLETED) {
+                EXPECT_NE(ended.count(job), 0u) << "job " << id << " completed, but no card holds it whole";
+            }
+        }
+    }
+
+    // Prints with lp (and its further arguments); the job id, 0 when lp refused it.
+    int Print(const std::string& queue, const std::vector<uint8_t>& bytes,
+              const std::string& arguments = "") {
+        const int id = cupsd_->Print(queue, bytes, arguments);
+        Sent(bytes);
+        printed_.emplace(id, std::make_pair(uint64_t{bytes.size()}, Sum(bytes)));
+        return id;
+    }
+    // A job's bytes the test hands a card some way.
+    void Sent(const std::vector<uint8_t>& bytes) { sent_.insert({bytes.size(), Sum(bytes)}); }
+
     // Prints (with lp's further arguments) and waits for the job's end; its last state.
     int PrintAndWait(const std::string& queue, const std::vector<uint8_t>& bytes, int* job = nullptr,
                      const std::string& arguments = "") {
-        const int id = cupsd_->Print(queue, bytes, arguments);
+        const int id = Print(queue, bytes, arguments);
         EXPECT_GT(id, 0) << queue;
         if (job != nullptr) {
             *job = id;
@@ -112,15 +162,13 @@ class MonitorCupsTest : public ::testing::Test {
     }
 
     // A job file, as cupsd hands the backend its spool file.
-    static std::string WriteJobFile(const std::vector<uint8_t>& bytes) {
+    std::string WriteJobFile(const std::vector<uint8_t>& bytes) {
+        Sent(bytes);
         const std::string path = cupsd_->Folder() + "/jobs/direct";
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
-
-    // Long link waits, so that a held card holds a job for as long as a test needs.
-    static void StoreLongWaits() { ASSERT_TRUE(CardBed::StoreLinkWaits(5000, 30)); }
 
     // Waits until the card has a connection beyond `connections`: the backend is under way. cupsd
     // starts it; the bound is for a loaded machine.
@@ -137,9 +185,37 @@ class MonitorCupsTest : public ::testing::Test {
         return jobs.empty() ? sim::JobRecord{} : jobs.back();
     }
 
+    // Until cupsd logged a line of the job for which `wanted` holds `count` times, or the job ended;
+    // false then. The bound is for a loaded machine.
+    bool AwaitJobLog(int job, const std::function<bool(const std::string&)>& wanted, size_t count = 1) {
+        bool found = false;
+        testsupport::Eventually(
+            [&] {
+                const std::vector<std::string> log = cupsd_->JobLog(job);
+                found = static_cast<size_t>(std::count_if(log.begin(), log.end(), wanted)) >= count;
+                return found || cupsd_->JobState(job) > IPP_JSTATE_STOPPED;
+            },
+            testsupport::kLoadedMachineWait, milliseconds(100));
+        return found;
+    }
+    static std::function<bool(const std::string&)> Says(const std::string& text) {
+        return [text](const std::string& line) { return line.find(text) != std::string::npos; };
+    }
+
     static CardBed* bed_;
     static PrivateCupsd* cupsd_;
+    std::vector<size_t> logged_;                            // each card's jobs when the test started
+    std::multiset<std::pair<uint64_t, uint32_t>> sent_;     // size and sum of each job's bytes
+    std::map<int, std::pair<uint64_t, uint32_t>> printed_;  // the same by CUPS's job id
 };
+
+const std::string kAwaitingConfirmation = "Waiting for the print server to confirm the job.";
+const std::string kNotTakingData = "The print server is not taking data";
+
+// How cupsd logs the state message it shows for a job (the start of the text will do).
+std::string StateMessage(const std::string& text) {
+    return "Set job-printer-state-message to \"" + text;
+}
 
 CardBed* MonitorCupsTest::bed_ = nullptr;
 PrivateCupsd* MonitorCupsTest::cupsd_ = nullptr;
@@ -180,10 +256,9 @@ TEST_F(MonitorCupsTest, ABusyCardIsWaitedForThenPrints) {
 }
 
 TEST_F(MonitorCupsTest, CancelStopsAJobUnderWay) {
-    ASSERT_TRUE(CardBed::StoreLinkWaits(2000, 30));  // a stalled card would hold the job for a minute
     bed_->Listener().SetFaults(4, sim::JobFaults{.stopReading = true});
     const size_t connections = bed_->Listener().Connections(4);
-    const int job = cupsd_->Print("T4", JobBytes(kTenMiB));
+    const int job = Print("T4", JobBytes(kTenMiB));
     ASSERT_GT(job, 0);
     AwaitConnection(4, connections);
     std::this_thread::sleep_for(milliseconds(500));
@@ -210,9 +285,50 @@ TEST_F(MonitorCupsTest, AResetLeavesTheJobNotCompletedWithNoByteTwice) {
     EXPECT_TRUE(std::equal(received.begin(), received.end(), bytes.begin()));
 }
 
-TEST_F(MonitorCupsTest, ACardThatStopsReadingFailsTheJob) {
-    bed_->Listener().SetFaults(1, sim::JobFaults{.stopReading = true});
-    EXPECT_EQ(PrintAndWait("T1", JobBytes(kTenMiB)), IPP_JSTATE_ABORTED);
+// A card that reads nothing holds the job, whatever its size: its bytes sit in the network's
+// buffers, not in the card. CUPS shows it printing with what it waits for until it is cancelled; then
+// the queue takes the next job.
+TEST_F(MonitorCupsTest, ACardThatNeverReadsHoldsTheJobUntilItIsCancelled) {
+    for (size_t size : {size_t{1024}, size_t{100 * 1024}}) {
+        bed_->Listener().SetFaults(1, sim::JobFaults{.stopReading = true});
+        const int job = Print("T1", JobBytes(size, 21));
+        ASSERT_GT(job, 0);
+        EXPECT_TRUE(AwaitJobLog(job, [](const std::string& line) {
+            return line.find(StateMessage(kAwaitingConfirmation)) != std::string::npos ||
+                   line.find(StateMessage(kNotTakingData)) != std::string::npos;
+        })) << size;
+        EXPECT_EQ(cupsd_->JobState(job), IPP_JSTATE_PROCESSING) << size;
+        ASSERT_TRUE(cupsd_->Cancel(job));
+        EXPECT_EQ(cupsd_->WaitForEnd(job, seconds(60)), IPP_JSTATE_CANCELED) << size;
+        EXPECT_FALSE(cupsd_->BackendCrashed(job)) << size;
+
+        bed_->Listener().SetFaults(1, sim::JobFaults{});
+        const size_t before = bed_->Listener().Jobs(1).size();
+        const std::vector<uint8_t> next = JobBytes(size, 22);
+        EXPECT_EQ(PrintAndWait("T1", next), IPP_JSTATE_COMPLETED) << size;
+        EXPECT_EQ(CardBed::Bytes(NewestJob(1, before + 1)), next) << size;
+    }
+}
+
+// A card that stops taking data (out of paper) holds a large job far beyond the link's waits, CUPS
+// told why, and takes it whole once it goes on: the job is not lost.
+TEST_F(MonitorCupsTest, AHeldCardTakesALargeJobWholeOnceItGoesOn) {
+    bed_->Listener().SetFaults(3, sim::JobFaults{.holdReading = true});
+    const size_t before = bed_->Listener().Jobs(3).size();
+    const std::vector<uint8_t> bytes = JobBytes(kTenMiB, 23);
+    const int job = Print("T3", bytes);
+    ASSERT_GT(job, 0);
+    EXPECT_TRUE(AwaitJobLog(job, Says(StateMessage(kNotTakingData))));
+    // Each of these lines is one whole wait of the link without a byte taken: three of them are
+    // three times what the monitor once waited before it gave the job up.
+    EXPECT_TRUE(AwaitJobLog(job, Says("D the print server takes no data: waiting"), 3));
+    EXPECT_EQ(cupsd_->JobState(job), IPP_JSTATE_PROCESSING);
+    bed_->Listener().SetFaults(3, sim::JobFaults{});
+    EXPECT_EQ(cupsd_->WaitForEnd(job, seconds(120)), IPP_JSTATE_COMPLETED);
+    const sim::JobRecord arrived = NewestJob(3, before + 1);
+    EXPECT_TRUE(arrived.ended);
+    EXPECT_TRUE(CardBed::Bytes(arrived) == bytes);
+    EXPECT_EQ(cupsd_->LoggedChecksum(job), arrived.checksum);
 }
 
 // The device store entry of a print server whose TCP is down (nothing at its IP address) and, for
@@ -256,20 +372,23 @@ TEST_F(MonitorCupsTest, FallsBackFromTcpWhenItIsDown) {
     bed_->StoreCard(2, kProtocolIp);
 }
 
+// Jobs of 1 KiB to 4 MiB to every card at once: each arrives once, whole, with its end, on its own
+// card, and CUPS completes each.
 TEST_F(MonitorCupsTest, TwentyJobsToFiveCardsAtOnceAllArrive) {
     constexpr size_t kPerCard = 4;
+    constexpr size_t kSizes[kPerCard] = {1 << 10, 100 << 10, 1 << 20, 4 << 20};
     std::vector<size_t> before(kCards);
     std::vector<std::vector<int>> jobs(kCards);
-    std::vector<std::multiset<uint32_t>> sums(kCards);
+    std::vector<std::multiset<std::pair<uint64_t, uint32_t>>> sums(kCards);
     for (size_t card = 0; card < kCards; ++card) {
         before[card] = bed_->Listener().Jobs(card).size();
     }
     for (size_t round = 0; round < kPerCard; ++round) {
         for (size_t card = 0; card < kCards; ++card) {
             const std::vector<uint8_t> bytes =
-                JobBytes(200000 + round * 1000 + card, static_cast<uint32_t>(round * 10 + card));
-            sums[card].insert(Sum(bytes));
-            jobs[card].push_back(cupsd_->Print("T" + std::to_string(card), bytes));
+                JobBytes(kSizes[round] + card, static_cast<uint32_t>(round * 10 + card));
+            sums[card].insert({bytes.size(), Sum(bytes)});
+            jobs[card].push_back(Print("T" + std::to_string(card), bytes));
         }
     }
     for (size_t card = 0; card < kCards; ++card) {
@@ -277,11 +396,13 @@ TEST_F(MonitorCupsTest, TwentyJobsToFiveCardsAtOnceAllArrive) {
             EXPECT_EQ(cupsd_->WaitForEnd(job, seconds(120)), IPP_JSTATE_COMPLETED) << job;
         }
         ASSERT_TRUE(bed_->Listener().WaitForJobs(card, before[card] + kPerCard, seconds(20)));
-        std::multiset<uint32_t> arrived;
+        std::multiset<std::pair<uint64_t, uint32_t>> arrived;
         const std::vector<sim::JobRecord> logged = bed_->Listener().Jobs(card);
         for (size_t i = before[card]; i < logged.size(); ++i) {
             EXPECT_TRUE(logged[i].ended);
-            arrived.insert(logged[i].checksum);
+            const std::vector<uint8_t> bytes = CardBed::Bytes(logged[i]);
+            EXPECT_EQ(logged[i].checksum, Sum(bytes));
+            arrived.insert({bytes.size(), Sum(bytes)});
         }
         EXPECT_EQ(arrived, sums[card]) << card;
     }
@@ -301,7 +422,7 @@ TEST_F(MonitorCupsTest, AQueueOnAnUnknownPortFailsItsJobsWithTheMonitorsMessage)
 TEST_F(MonitorCupsTest, SpoolerCallsReadAndCancelAJob) {
     bed_->Listener().SetFaults(3, sim::JobFaults{.busyAnswers = 100000});
     const size_t connections = bed_->Listener().Connections(3);
-    const int job = cupsd_->Print("T3", JobBytes(100));
+    const int job = Print("T3", JobBytes(100));
     ASSERT_GT(job, 0);
     AwaitConnection(3, connections);
     plat::PrinterHandle printer = nullptr;
@@ -424,7 +545,7 @@ TEST_F(MonitorCupsTest, NamesNeverStartALineOfTheBackendsOwn) {
 TEST_F(MonitorCupsTest, CopiesArriveAsWholeJobs) {
     const std::vector<uint8_t> bytes = JobBytes(7000, 3);
     size_t before = bed_->Listener().Jobs(0).size();
-    ASSERT_EQ(cupsd_->WaitForEnd(cupsd_->Print("T0", bytes, "-n 3"), seconds(60)), IPP_JSTATE_COMPLETED);
+    ASSERT_EQ(cupsd_->WaitForEnd(Print("T0", bytes, "-n 3"), seconds(60)), IPP_JSTATE_COMPLETED);
     std::vector<sim::JobRecord> arrived = JobsSince(0, before, before + 3);
     ASSERT_EQ(arrived.size(), 3u);
     for (const sim::JobRecord& job : arrived) {
@@ -500,7 +621,7 @@ TEST_F(MonitorCupsTest, ACardThatDropsTheLinkAfterItsReadyByteLeavesTheJobUnfini
         const std::string what = std::string(c.queue) + (c.drop == sim::JobDrop::Close ? " close" : " reset");
         bed_->Listener().SetFaults(c.card, sim::JobFaults{.drop = c.drop, .dropAfterBytes = 0});
         const size_t before = bed_->Listener().Jobs(c.card).size();
-        const int job = cupsd_->Print(c.queue, JobBytes(5000));
+        const int job = Print(c.queue, JobBytes(5000));
         ASSERT_GT(job, 0);
         ASSERT_TRUE(cupsd_->WaitForBackend(job, seconds(60))) << what;
         EXPECT_FALSE(cupsd_->BackendCrashed(job)) << what;
@@ -516,7 +637,6 @@ TEST_F(MonitorCupsTest, ACardThatDropsTheLinkAfterItsReadyByteLeavesTheJobUnfini
 // A job file that cannot be read, or that ends before its size, and a job cancelled part-way never
 // get an end of job: the card would print a complete job of the wrong bytes. The job fails.
 TEST_F(MonitorCupsTest, AJobThatDidNotGoWholeGetsNoEndOfJob) {
-    StoreLongWaits();
     const std::vector<uint8_t> bytes = JobBytes(kTenMiB, 5);
     enum class Spoil { UnreadableFile, FileEndsEarly, Cancel };
     for (Spoil spoil : {Spoil::UnreadableFile, Spoil::FileEndsEarly, Spoil::Cancel}) {
@@ -524,7 +644,7 @@ TEST_F(MonitorCupsTest, AJobThatDidNotGoWholeGetsNoEndOfJob) {
         const size_t before = bed_->Listener().Jobs(4).size();
         const size_t connections = bed_->Listener().Connections(4);
         bed_->Listener().SetFaults(4, sim::JobFaults{.holdReading = true});
-        const int job = cupsd_->Print("T4", bytes, "-H hold");
+        const int job = Print("T4", bytes, "-H hold");
         ASSERT_GT(job, 0);
         if (spoil == Spoil::UnreadableFile) {
             const std::string file = cupsd_->SpoolFile(job);
@@ -552,18 +672,42 @@ TEST_F(MonitorCupsTest, AJobThatDidNotGoWholeGetsNoEndOfJob) {
     }
 }
 
-// A card that closes in order after it took the whole end of the job, without the answer byte, had
-// read everything: the job is done.
-TEST_F(MonitorCupsTest, AnOrderlyCloseAfterTheEndOfTheJobCompletesIt) {
+// A card that closes in order after it read the whole end of the job, without the answer byte, had
+// read everything: the job is done, over every transport. One that stopped reading before the end and
+// then closed left bytes unread: the job is not done, and the card holds no end of job.
+TEST_F(MonitorCupsTest, ACloseWithoutTheAnswerCompletesTheJobOnlyWhenTheCardReadItAll) {
     const std::string banner = "Windows 95 :: localhost :: root :: Closed";
     const std::vector<uint8_t> bytes = JobBytes(1000);
     const uint64_t stream = 3 + banner.size() + 3 + bytes.size() + 3;
-    bed_->Listener().SetFaults(2, sim::JobFaults{.drop = sim::JobDrop::Close, .dropAfterBytes = stream});
-    const size_t before = bed_->Listener().Jobs(2).size();
-    EXPECT_EQ(PrintAndWait("T2", bytes, nullptr, "-t Closed"), IPP_JSTATE_COMPLETED);
-    const sim::JobRecord arrived = NewestJob(2, before + 1);
-    EXPECT_EQ(arrived.banner, banner);
-    EXPECT_TRUE(arrived.ended);
+    struct Case {
+        const char* queue;
+        size_t card;
+        uint64_t read;
+        int state;
+    };
+    const Case cases[] = {
+        {"T2", 2, stream, IPP_JSTATE_COMPLETED},     {"S1", 1, stream, IPP_JSTATE_COMPLETED},
+        {"D2", 2, stream, IPP_JSTATE_COMPLETED},     {"T2", 2, stream - 500, IPP_JSTATE_ABORTED},
+        {"S1", 1, stream - 500, IPP_JSTATE_ABORTED}, {"D2", 2, stream - 500, IPP_JSTATE_ABORTED},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.queue) + " " + std::to_string(c.read);
+        bed_->Listener().SetFaults(c.card,
+                                   sim::JobFaults{.drop = sim::JobDrop::Close, .dropAfterBytes = c.read});
+        const size_t before = bed_->Listener().Jobs(c.card).size();
+        int job = 0;
+        EXPECT_EQ(PrintAndWait(c.queue, bytes, &job, "-t Closed"), c.state) << what;
+        const sim::JobRecord arrived = NewestJob(c.card, before + 1);
+        EXPECT_EQ(arrived.banner, banner) << what;
+        EXPECT_EQ(arrived.ended, c.state == IPP_JSTATE_COMPLETED) << what;
+        if (c.state != IPP_JSTATE_COMPLETED) {
+            cupsd_->Cancel(job);  // not to be tried again later
+        }
+        bed_->Listener().SetFaults(c.card, sim::JobFaults{});
+        WritePortTransport(c.queue, c.queue[0] == 'T'   ? kProtocolIp
+                                    : c.queue[0] == 'S' ? kProtocolIpx
+                                                        : kProtocolDlc);
+    }
 }
 
 }  // namespace

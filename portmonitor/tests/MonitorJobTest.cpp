@@ -1,12 +1,17 @@
 // The port monitor's entry points carrying jobs to simulated cards over TCP, SPX and DLC, as a spooler
-// drives them (no spooler here: no job ever counts as deleted).
+// drives them (no spooler here: a job counts as deleted only where a test says so, as the backend
+// does when cupsd cancels it).
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "platform/spooler/LastError.h"
+#include "platform/spooler/Spooler.h"
 #include "portmonitor/DlcLink.h"
 #include "portmonitor/MonitorEntries.h"
+#include "portmonitor/MonitorLog.h"
 #include "portmonitor/PortList.h"
 #include "portmonitor/PortStore.h"
 #include "portmonitor/tests/CardBed.h"
@@ -17,6 +22,8 @@ namespace portmon::test {
 namespace {
 
 using std::chrono::milliseconds;
+
+constexpr std::uint32_t kJobId = 7;
 
 struct JobRun {
     bool started = false;
@@ -31,7 +38,7 @@ JobRun RunJob(const std::string& portName, const std::vector<uint8_t>& bytes, si
     if (!OpenPort(portName.c_str(), &port)) {
         return run;
     }
-    run.started = StartDocPort(port, "Queue", 7, 1, nullptr) != 0;
+    run.started = StartDocPort(port, "Queue", kJobId, 1, nullptr) != 0;
     if (run.started) {
         run.written = true;
         for (size_t offset = 0; offset < bytes.size() || (bytes.empty() && offset == 0);) {
@@ -53,6 +60,69 @@ JobRun RunJob(const std::string& portName, const std::vector<uint8_t>& bytes, si
     ClosePort(port);
     return run;
 }
+
+// The spooler's record of the jobs RunJob starts, while the object lives, as the backend keeps it:
+// so a test can delete the job.
+class HostedJob {
+  public:
+    HostedJob() { plat::HostJob({kJobId, "Queue", "host", "user", "document", 0}); }
+    ~HostedJob() {
+        plat::NoteJobDeleting(0);
+        plat::HostJob({});
+    }
+    HostedJob(const HostedJob&) = delete;
+    HostedJob& operator=(const HostedJob&) = delete;
+    void Delete() { plat::NoteJobDeleting(kJobId); }
+};
+
+// The job states the monitor reports while a test runs (what the backend tells cupsd).
+class ReportedStates {
+  public:
+    ReportedStates() {
+        Current() = this;
+        SetHostReporter([](int kind, const char* text) {
+            if (kind == 2 && Current() != nullptr) {
+                Current()->Note(text);
+            }
+        });
+    }
+    ~ReportedStates() {
+        SetHostReporter(nullptr);
+        Current() = nullptr;
+    }
+    ReportedStates(const ReportedStates&) = delete;
+    ReportedStates& operator=(const ReportedStates&) = delete;
+
+    // Until the monitor reported one of the states; the bound is for a loaded machine.
+    bool AwaitState(const std::vector<std::string>& wanted) {
+        std::unique_lock guard(lock_);
+        return changed_.wait_for(guard, std::chrono::seconds(60), [&] {
+            return std::find_first_of(states_.begin(), states_.end(), wanted.begin(), wanted.end()) !=
+                   states_.end();
+        });
+    }
+
+  private:
+    static ReportedStates*& Current() {
+        static ReportedStates* current = nullptr;
+        return current;
+    }
+    void Note(const char* text) {
+        {
+            std::lock_guard guard(lock_);
+            states_.emplace_back(text);
+        }
+        changed_.notify_all();
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<std::string> states_;
+};
+
+const char* const kAwaitingConfirmation = "Waiting for the print server to confirm the job.";
+const char* const kNotTakingData =
+    "The print server is not taking data (out of paper, paused or busy): waiting for it.";
 
 class MonitorJobTest : public ::testing::Test {
   protected:
@@ -152,10 +222,9 @@ TEST_F(MonitorJobTest, AResetInTheMiddleFailsTheJobWithNoByteTwice) {
 }
 
 // Every way a card can drop the link fails the job, and never brings the monitor down (a card that
-// closed right after its ready byte once crashed it); only an orderly close over TCP after the whole
-// end of the job leaves the job done: the card had read everything. Over SPX a close says nothing of
-// what the card read (the segment closes a connection with bytes unread), so there the answer byte
-// alone ends a job.
+// closed right after its ready byte once crashed it); only an orderly close after the whole end of the
+// job leaves the job done, on every transport: the card had read everything. A card that stops
+// reading part-way and closes leaves bytes unread, which its close shows as a reset.
 TEST_F(MonitorJobTest, ALinkThatDropsFailsTheJobOnlyAnOrderlyCloseAfterTheEndIsDone) {
     const std::vector<uint8_t> bytes = JobBytes(1000);
     constexpr uint64_t kBanner = 3 + 7;  // "Windows"
@@ -164,7 +233,7 @@ TEST_F(MonitorJobTest, ALinkThatDropsFailsTheJobOnlyAnOrderlyCloseAfterTheEndIsD
         const char* where;
         sim::JobDrop drop;
         uint64_t after;
-        bool doneOverTcp;
+        bool done;
     };
     const Drop drops[] = {
         {"after the ready byte", sim::JobDrop::Close, 0, false},
@@ -172,21 +241,26 @@ TEST_F(MonitorJobTest, ALinkThatDropsFailsTheJobOnlyAnOrderlyCloseAfterTheEndIsD
         {"in the banner", sim::JobDrop::Reset, 2, false},
         {"in the banner", sim::JobDrop::Close, 5, false},
         {"in the data", sim::JobDrop::Reset, kBanner + 500, false},
+        {"in the data", sim::JobDrop::Close, kBanner + 500, false},
         {"in the end of the job", sim::JobDrop::Reset, kStream - 1, false},
         {"in the end of the job", sim::JobDrop::Close, kStream - 1, false},
         {"after the end of the job", sim::JobDrop::Reset, kStream, false},
         {"after the end of the job", sim::JobDrop::Close, kStream, true},
     };
-    for (uint32_t transport : {kProtocolIp, kProtocolIpx}) {
-        const size_t card = transport == kProtocolIp ? 0 : 1;
-        const std::string port = AddPort(card, transport, "", true);
+    struct Transport {
+        uint32_t protocol;
+        const char* name;
+    };
+    const Transport transports[] = {{kProtocolIp, "tcp "}, {kProtocolIpx, "spx "}, {kProtocolDlc, "dlc "}};
+    for (size_t card = 0; card < std::size(transports); ++card) {
+        const std::string port = AddPort(card, transports[card].protocol, "", true);
         for (const Drop& drop : drops) {
-            const std::string what = std::string(transport == kProtocolIp ? "tcp " : "spx ") + drop.where;
+            const std::string what = std::string(transports[card].name) + drop.where +
+                                     (drop.drop == sim::JobDrop::Close ? " close" : " reset");
             const size_t before = bed_.Listener().Jobs(card).size();
             bed_.Listener().SetFaults(card, sim::JobFaults{.drop = drop.drop, .dropAfterBytes = drop.after});
             const JobRun run = RunJob(port, bytes);
-            EXPECT_EQ(run.started && run.written && run.ended, drop.doneOverTcp && transport == kProtocolIp)
-                << what;
+            EXPECT_EQ(run.started && run.written && run.ended, drop.done) << what;
             EXPECT_EQ(FindPort(port)->port->State(), PM32_PORT_CLOSED) << what;
             if (drop.after > 0) {
                 for (const sim::JobRecord& job : JobsSince(card, before, before + 1)) {
@@ -194,47 +268,85 @@ TEST_F(MonitorJobTest, ALinkThatDropsFailsTheJobOnlyAnOrderlyCloseAfterTheEndIsD
                 }
             }
         }
+        bed_.Listener().SetFaults(card, sim::JobFaults{});
     }
 }
 
-// A card that never answers holds a job for one wait of LinkRetries x LinkTimeOut at the most, at
-// the ready byte and at the end's answer; the receive's own rounds and the caller's once nested,
-// LinkRetries^2 x LinkTimeOut.
-TEST_F(MonitorJobTest, ASilentCardHoldsAJobForOneWaitAtMost) {
+// A card that never sends its ready byte holds the start for one wait of LinkRetries x LinkTimeOut at
+// the most (the receive's own rounds and the caller's once nested, LinkRetries^2 x LinkTimeOut).
+TEST_F(MonitorJobTest, ACardWithoutItsReadyByteHoldsTheStartForOneWaitAtMost) {
     ASSERT_TRUE(CardBed::StoreLinkWaits(1000, 3));
     const std::string port = AddPort(0, kProtocolIp, "", true);
     const auto bound = std::chrono::milliseconds(2 * 3 * 1000);  // twice the one wait, a third of nested ones
     plat::PortHandle handle = nullptr;
     ASSERT_TRUE(OpenPort(port.c_str(), &handle));
-
     bed_.Listener().SetFaults(0, sim::JobFaults{.readyDelayMs = 60000});
-    auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(StartDocPort(handle, "Queue", 7, 1, nullptr));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, bound);
-
-    bed_.Listener().SetFaults(0, sim::JobFaults{.noAnswer = true});
-    ASSERT_TRUE(StartDocPort(handle, "Queue", 7, 1, nullptr));
-    started = std::chrono::steady_clock::now();
-    EXPECT_TRUE(EndDocPort(handle));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(StartDocPort(handle, "Queue", kJobId, 1, nullptr));
     EXPECT_LT(std::chrono::steady_clock::now() - started, bound);
     ClosePort(handle);
 }
 
-TEST_F(MonitorJobTest, ACardThatStopsReadingFailsTheJob) {
-    const std::string port = AddPort(0, kProtocolIp);
-    bed_.Listener().SetFaults(0, sim::JobFaults{.stopReading = true});
-    const JobRun run = RunJob(port, JobBytes(8 << 20), 1 << 20);
-    EXPECT_TRUE(run.started);
-    EXPECT_FALSE(run.written);
-    EXPECT_FALSE(run.ended);
+// Silence is no answer: a card that took the end of the job and says nothing, or that reads nothing
+// at all, holds the job (the person told what it waits for) beyond the link's waits, until the job
+// is deleted; then the job is not done. On every transport (over DLC a card that reads nothing
+// refuses the banner already).
+TEST_F(MonitorJobTest, ASilentCardHoldsTheJobUntilItIsDeleted) {
+    struct Case {
+        sim::JobFaults faults;
+        size_t size;
+        std::vector<std::string> states;
+    };
+    const Case cases[] = {
+        {sim::JobFaults{.noAnswer = true}, 1000, {kAwaitingConfirmation}},
+        {sim::JobFaults{.stopReading = true}, 1024, {kAwaitingConfirmation, kNotTakingData}},
+        {sim::JobFaults{.stopReading = true}, 8 << 20, {kNotTakingData}},
+    };
+    const uint32_t transports[] = {kProtocolIp, kProtocolIpx, kProtocolDlc};
+    for (size_t card = 0; card < std::size(transports); ++card) {
+        const std::string port = AddPort(card, transports[card], "", true);
+        for (const Case& c : cases) {
+            const std::string what = std::to_string(transports[card]) + " " + std::to_string(c.size);
+            const size_t before = bed_.Listener().Jobs(card).size();
+            bed_.Listener().SetFaults(card, c.faults);
+            ReportedStates states;
+            HostedJob hosted;
+            JobRun run;
+            std::thread job([&] { run = RunJob(port, JobBytes(c.size), 1 << 20); });
+            const bool waited = states.AwaitState(c.states);
+            hosted.Delete();
+            job.join();
+            EXPECT_TRUE(waited) << what;
+            EXPECT_FALSE(run.ended) << what;
+            const std::vector<sim::JobRecord> jobs =
+                JobsSince(card, before, before + (c.faults.noAnswer ? 1 : 0));
+            EXPECT_EQ(jobs.size() == 1 && jobs.front().ended, c.faults.noAnswer) << what;
+        }
+        bed_.Listener().SetFaults(card, sim::JobFaults{});
+    }
 }
 
-TEST_F(MonitorJobTest, NoAnswerAfterTheEndStillEndsTheJob) {
-    const std::string port = AddPort(0, kProtocolIp);
-    bed_.Listener().SetFaults(0, sim::JobFaults{.readyDelayMs = 400, .noAnswer = true});
-    const std::vector<uint8_t> bytes = JobBytes(10);
-    EXPECT_TRUE(RunJob(port, bytes).ended);
-    EXPECT_EQ(CardBed::Bytes(OnlyJob(0)), bytes);
+// A card that takes nothing for a while (out of paper) holds the job beyond the link's waits, the
+// person told, and takes it whole once it goes on. On every transport.
+TEST_F(MonitorJobTest, AHeldCardTakesTheWholeJobOnceItGoesOn) {
+    const uint32_t transports[] = {kProtocolIp, kProtocolIpx, kProtocolDlc};
+    const std::vector<uint8_t> bytes = JobBytes(4 << 20, 11);
+    for (size_t card = 0; card < std::size(transports); ++card) {
+        const std::string port = AddPort(card, transports[card], "", true);
+        const size_t before = bed_.Listener().Jobs(card).size();
+        bed_.Listener().SetFaults(card, sim::JobFaults{.holdReading = true});
+        ReportedStates states;
+        JobRun run;
+        std::thread job([&] { run = RunJob(port, bytes, 1 << 20); });
+        EXPECT_TRUE(states.AwaitState({kNotTakingData})) << transports[card];
+        bed_.Listener().SetFaults(card, sim::JobFaults{});
+        job.join();
+        EXPECT_TRUE(run.started && run.written && run.ended) << transports[card];
+        const std::vector<sim::JobRecord> jobs = JobsSince(card, before, before + 1);
+        ASSERT_EQ(jobs.size(), 1u) << transports[card];
+        EXPECT_TRUE(jobs.front().ended);
+        EXPECT_TRUE(CardBed::Bytes(jobs.front()) == bytes) << transports[card];
+    }
 }
 
 TEST_F(MonitorJobTest, FallsBackWhenThePreferredTransportIsDownAndKeepsWhatWorked) {

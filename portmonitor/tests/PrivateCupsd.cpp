@@ -164,6 +164,14 @@ std::string PrivateCupsd::SpoolFile(int job) const {
 }
 
 int PrivateCupsd::JobState(int job) {
+    return CupsJobState(job);
+}
+
+int PrivateCupsd::WaitForEnd(int job, std::chrono::milliseconds timeout) {
+    return WaitForCupsJobEnd(job, timeout);
+}
+
+int CupsJobState(int job) {
     cups_job_t* jobs = nullptr;
     const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
     int state = 0;
@@ -176,12 +184,12 @@ int PrivateCupsd::JobState(int job) {
     return state;
 }
 
-int PrivateCupsd::WaitForEnd(int job, std::chrono::milliseconds timeout) {
+int WaitForCupsJobEnd(int job, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    int state = JobState(job);
+    int state = CupsJobState(job);
     while (state < IPP_JSTATE_CANCELED && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        state = JobState(job);
+        state = CupsJobState(job);
     }
     return state;
 }

@@ -30,6 +30,11 @@ BackendRun RunBackend(const std::string& backend, const std::vector<std::string>
 // ATTR:, PPD:) after its prefix.
 std::string UnsafeLines(const std::string& output, const std::vector<std::string>& prefixes);
 
+// A job's state (ipp_jstate_t) on the cupsd of CUPS_SERVER, 0 when it cannot be read.
+int CupsJobState(int job);
+// Waits for the job to end there: its last state, or the one it still had when the time ran out.
+int WaitForCupsJobEnd(int job, std::chrono::milliseconds timeout);
+
 // The test's own private spooler (see PrivateSpooler), with raw queues that print through the
 // backend and a look at its jobs and log.
 class PrivateCupsd {

@@ -91,6 +91,27 @@ TEST_F(DeviceChannelStore, SwitchProtocolFallsBackInOrderAndStoresTheChoice) {
     }
 }
 
+// Two exchanges with one print server: the one that failed later on a protocol the other has already
+// left does not undo the other's choice, which may be the one that answered.
+TEST_F(DeviceChannelStore, SwitchProtocolLeavesAChoiceAnotherExchangeMadeMeanwhile) {
+    struct Case {
+        std::uint8_t failed;
+        std::uint32_t saved;
+        int answer;
+        std::uint32_t stored;
+    } cases[] = {
+        {kProtocolDlc, kProtocolIpx, 0, kProtocolIpx},  // would be IP otherwise
+        {kProtocolIp, kProtocolIpx, 0, kProtocolIpx},   // would be DLC otherwise
+        {kProtocolIpx, kProtocolIpx, 0, kProtocolDlc},  // still the failed one: switched
+    };
+    for (const Case& c : cases) {
+        WriteEntry(kAdapter, {.protocols = 7, .preferred = c.saved});
+        EXPECT_EQ(DeviceChannel::SwitchProtocol(kAdapter, c.failed), c.answer) << int(c.failed);
+        EXPECT_EQ(PreferredProtocol(kAdapter), c.stored)
+            << "failed " << int(c.failed) << " saved " << c.saved;
+    }
+}
+
 TEST_F(DeviceChannelStore, SwitchProtocolNeedsAReadableEntryOfAnAdapterName) {
     EXPECT_EQ(DeviceChannel::SwitchProtocol(kAdapter, kProtocolIp), 1);
     EXPECT_EQ(PreferredProtocol(kAdapter), std::nullopt) << "no entry is created";

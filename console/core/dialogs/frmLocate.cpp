@@ -9,6 +9,10 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <array>
+#include <memory>
+
+#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/FormHelpers.h"
@@ -194,12 +198,15 @@ void frmLocate::pbuOK_Click() {
 
 // The library's own reason is shown where it has one; a print server not reached is said plainly.
 void frmLocate::Validate(const QString& address, int kind) {
-    char resolved[kDottedRoom] = {};
+    const CardAction action;
+    const auto resolved = std::make_shared<std::array<char, kDottedRoom>>();
     std::int32_t result = 0;
     {
         BusyCursor hourglass;
-        result = halbrin::HelperValidateAdapterResolved(address.toLatin1().constData(), kind, resolved,
-                                                        sizeof resolved);
+        result = CallCard(address, [name = address.toLatin1(), kind, resolved] {
+            return halbrin::HelperValidateAdapterResolved(name.constData(), kind, resolved->data(),
+                                                          static_cast<std::int32_t>(resolved->size()));
+        });
     }
     if (result == kNotReached) {
         ShowPlainMessage(LoadString(kNotContacted), State().productTitle);
@@ -211,7 +218,7 @@ void frmLocate::Validate(const QString& address, int kind) {
     }
     LoadPrintServerTable();
     MatchInstalledPrinters();
-    located_ = FoundAdapter(address, kind, QString::fromLatin1(resolved));
+    located_ = FoundAdapter(address, kind, QString::fromLatin1(resolved->data()));
     if (!located_.isEmpty()) {
         BusyCursor hourglass;
         PollOnePrinterStatus(located_, kMacAddress);

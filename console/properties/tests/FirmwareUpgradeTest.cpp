@@ -179,8 +179,11 @@ TEST_F(FirmwareUpgradeTest, EveryWayToTheCardDeliversTheChosenFileWholeAndTheCar
             if (c.mode == FirmwareTargetMode::kByAddress) {
                 dialog.IpBox(1)->clear();  // taken as 0 once checked
             }
+            // The start is waited for with the console answering: the transfer may begin meanwhile.
+            const QMetaObject::Connection early = QObject::connect(
+                &dialog, &frmTftp::StatusShown, [&](const QString& text) { seen.push_back(text); });
             dialog.StartButton()->click();
-            EXPECT_FALSE(dialog.StartButton()->isEnabled());
+            QObject::disconnect(early);
             EXPECT_EQ(StoredFlashFile(), path.toStdString()) << "named before any transfer";
             if (c.mode == FirmwareTargetMode::kWaitForCard) {
                 SavePicture(&dialog, "frmTftp-waiting");
@@ -191,13 +194,14 @@ TEST_F(FirmwareUpgradeTest, EveryWayToTheCardDeliversTheChosenFileWholeAndTheCar
                 ASSERT_TRUE(cards.StartUpgrade(c.card));
             }
             bool pictured = c.size < 1024 * 1024;
-            seen = WatchStatus(dialog, [&] {
+            const std::vector<QString> watched = WatchStatus(dialog, [&] {
                 if (!pictured && dialog.Progress()->value() > 5 && dialog.Progress()->value() < 95) {
                     pictured = true;
                     SavePicture(&dialog, "frmTftp-progress");
                 }
                 return dialog.StatusLine()->text() == Completed();
             });
+            seen.insert(seen.end(), watched.begin(), watched.end());
             EXPECT_EQ(dialog.StartButton()->text(), LoadString(7009));
             EXPECT_TRUE(dialog.StartButton()->isEnabled());
             EXPECT_FALSE(dialog.CancelButton()->isEnabled());

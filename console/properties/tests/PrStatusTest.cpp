@@ -87,12 +87,16 @@ TEST_F(PrStatusTest, AFailedReadIsShownAndNothingIsKept) {
 
 TEST_F(PrStatusTest, CommandsProbeThePrintServerFirstThenShowTheirDialog) {
     Select(kOffice);
-    QTimer::singleShot(0, [] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
+    // The reads before the dialog wait with the console's loop turning: the dialog is looked for.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<console::frmPrStatus*>(QApplication::activeModalWidget())) {
             dialog->close();
         }
     });
+    closer.start(10);
     console::PrinterStatusCommand(nullptr);
+    closer.stop();
     EXPECT_EQ(State().servers[kOffice].name, "PS-Office") << "the dialog was shown and kept the name";
 
     cards.SetFaults(kCompact, sim::Protocol::Ip, {.errorStatus = 5});

@@ -1,5 +1,6 @@
 // The printer properties dialog against simulated cards of every engine type: the menus it shows,
 // the settings it writes in batches, the commands it sends and the rules between its controls.
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -14,7 +15,9 @@
 
 #include <bit>
 
+#include "console/core/CardWait.h"
 #include "console/core/StringTable.h"
+#include "console/core/frmCardWait.h"
 #include "console/properties/NumberBox.h"
 #include "console/properties/frmProperties.h"
 #include "console/properties/tests/CardsFixture.h"
@@ -255,6 +258,49 @@ TEST_F(PropertiesDialogTest, ARefusedBatchIsNamedAndALaterOkCompletesWithoutRewr
     EXPECT_EQ(MaskTexts(4200, 14, Card1(kOffice, "3.1.0")), QStringList{emulation});
     EXPECT_EQ(SetsSeen(kOffice) - setsBefore, 4u) << "printing, refused config, config, job: printing once";
     EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+// The card falls silent after OK's first batch and the person gives up the wait: the message names the
+// menu the card took and the one it may have taken, and no later batch is sent.
+TEST_F(PropertiesDialogTest, ACancelledOkNamesTheMenusTheCardTookAndSendsNoMore) {
+    auto dialog = Open(kOffice);
+    dialog->Box(Setting::Copies)->stepBy(1);
+    ChooseAnother(*dialog, Setting::Emulation);
+    ChooseAnother(*dialog, Setting::Density);
+    snmp::test::WriteExchangeSettings(3, 5);  // a silent card is waited on for 18 s
+    const auto silent = [this](bool on) {
+        cards.Inspect(kOffice, [on](sim::Card& card) {
+            for (const sim::Protocol protocol : {sim::Protocol::Ip, sim::Protocol::Ipx, sim::Protocol::Dlc}) {
+                sim::FaultSwitches switches = card.Faults(protocol).Switches();
+                switches.silent = on;
+                card.Faults(protocol).Set(switches);
+            }
+        });
+    };
+    console::frmProperties::SetPauseHook([&](int) {
+        silent(true);
+        auto* poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, [poll] {
+            if (auto* box = qobject_cast<console::frmCardWait*>(QApplication::activeModalWidget())) {
+                poll->deleteLater();
+                poll->stop();
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        poll->start(10);
+    });
+    const std::uint32_t setsBefore = SetsSeen(kOffice);
+    dialog->pbuOK_Click();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const QString said = boxes.Shown()[0].text;
+    EXPECT_TRUE(said.contains("took the settings of: Printing menu.")) << said.toStdString();
+    EXPECT_TRUE(said.contains("may also have taken those of: Config menu.")) << said.toStdString();
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(Card1(kOffice, "2.5.0"), 2) << "the printing batch went through";
+    // The config batch left to its worker is taken once the card answers again; the job batch never.
+    silent(false);
+    console::AwaitCardWorkers();
+    EXPECT_EQ(SetsSeen(kOffice) - setsBefore, 2u);
 }
 
 TEST_F(PropertiesDialogTest, MaintenanceCommandsReachTheCard) {

@@ -252,6 +252,7 @@ TEST_F(DlcLinkTest, StationClosedByTheCardIsSeenAsDisconnectAndClosesCleanly) {
     EXPECT_EQ(pc_.StationCommand(kDlcCloseSap, pcSap_), kDlcStatusSuccess);
 }
 
+// A reset reaches the card as FRMR, told apart from an orderly close (DM/DISC, above).
 TEST_F(DlcLinkTest, ResetEndsTheSapsLinkStationsAndTheCardHearsIt) {
     ASSERT_EQ(pc_.TransmitI(link_, {1}), 0);
     EXPECT_EQ(pc_.StationCommand(kDlcReset, pcSap_), kDlcStatusSuccess);
@@ -261,7 +262,7 @@ TEST_F(DlcLinkTest, ResetEndsTheSapsLinkStationsAndTheCardHearsIt) {
     while (!disconnected) {
         auto table = card_.Read(cardLink_, kDlcReadStation);
         ASSERT_TRUE(table) << "the card never heard of the reset";
-        disconnected = table->event == kDlcEventStatusChange && table->dlcStatusCode == kDlcDmOrDiscReceived;
+        disconnected = table->event == kDlcEventStatusChange && table->dlcStatusCode == kDlcFrmrReceived;
     }
     std::uint16_t again = 0;
     EXPECT_EQ(pc_.OpenStation(pcSap_, kCard, kJobSap, &again), kDlcStatusSuccess)

@@ -75,6 +75,25 @@ TEST_F(LinkStationTest, DisconnectReachesThePeer) {
     EXPECT_TRUE(pc_.Saw(Event::Closed));
 }
 
+// A station that ends the link while frames of the sender are unacknowledged (it refused them,
+// busy) never took them: the sender hears a reset, not the orderly end above.
+TEST_F(LinkStationTest, DisconnectWithFramesNotTakenIsAReset) {
+    pc_.Connect(kCard, kCardSap);
+    ASSERT_TRUE(pc_.Saw(Event::Connected));
+    {
+        std::lock_guard guard(LanLock());
+        card_.busy = true;
+    }
+    pc_.Send(Numbered(1));
+    ASSERT_TRUE(pc_.Saw(Event::RemoteBusy));
+    {
+        std::lock_guard guard(LanLock());
+        card_.link->Disconnect();
+    }
+    ASSERT_TRUE(pc_.Saw(Event::PeerReset));
+    EXPECT_EQ(std::count(pc_.events.begin(), pc_.events.end(), Event::PeerDisconnected), 0);
+}
+
 TEST_F(LinkStationTest, SapThatTakesNoLinksRefusesAndAbsentSapNeverAnswers) {
     LinkSide other{kCard, 6, false};
     pc_.Connect(kCard, 6);

@@ -133,5 +133,34 @@ TEST_F(SpxConnectionTest, PeerThatAbortsResetsTheConnection) {
     EXPECT_EQ(client->GetStatus(), SpxConnection::Status::Reset);
 }
 
+// As a TCP stack does, a program that closes its connection with bytes it did not read resets it;
+// one that read all of them closes it in order. So the sender can tell whether its bytes were taken.
+TEST_F(SpxConnectionTest, ACloseWithBytesUnreadIsAReset) {
+    for (bool readsAll : {true, false}) {
+        auto listener = Listen();
+        auto client = Connect();
+        ASSERT_EQ(Outcome(*client), SpxConnection::Status::Connected) << readsAll;
+        auto server = AcceptOne(*listener);
+        ASSERT_TRUE(server) << readsAll;
+        const std::string text = Pattern(3000);
+        WriteAll(client->Fd(), text);
+        if (readsAll) {
+            shutdown(client->Fd(), SHUT_WR);
+            EXPECT_EQ(ReadAll(server->Fd()), text);
+        } else {
+            ASSERT_TRUE(test::WaitReadable(server->Fd(), 5000));
+        }
+        EXPECT_TRUE(testsupport::Eventually([&] { return client->Unacknowledged() == 0; })) << readsAll;
+        server->Close();
+        EXPECT_EQ(ReadAll(client->Fd()), "") << readsAll;
+        ASSERT_TRUE(testsupport::Eventually([&] {
+            return client->GetStatus() != SpxConnection::Status::Connected;
+        })) << readsAll;
+        EXPECT_EQ(client->GetStatus(),
+                  readsAll ? SpxConnection::Status::Closed : SpxConnection::Status::Reset);
+        client->Close();
+    }
+}
+
 }  // namespace
 }  // namespace plat

@@ -1,0 +1,214 @@
+// How long the console leaves a person's input waiting while a command waits on a print server that
+// answers nothing: a thread of its own queues a key for the console every 20 ms, as the window system
+// would, and Esc two seconds into the command; each key is timed from its queuing to its handling on
+// the console's thread. The figure is the longest such time over every command that waits on a card.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QInputDevice>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/CommandWiring.h"
+#include "console/core/CardWait.h"
+#include "console/core/ConsoleApplication.h"
+#include "console/core/ConsoleState.h"
+#include "console/core/Messages.h"
+#include "console/core/NewLook.h"
+#include "console/core/PrinterList.h"
+#include "console/core/QueuePump.h"
+#include "platform/store/StoreKeyHandle.h"
+#include "platform/store/StorePaths.h"
+#include "tests/SimulatorProcess.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kSilentMac = "00005E520001";
+constexpr auto kKeyEvery = std::chrono::milliseconds(20);
+constexpr auto kEscapeAfter = std::chrono::seconds(2);
+// A key nothing in the console takes: the probe's own.
+constexpr Qt::Key kProbeKey = Qt::Key_F35;
+
+// Every probe key queued and the time it was handled, by its number (its text).
+class Probe {
+  public:
+    // Queues probe keys for the target from a thread of its own until Stop; Esc once, after a while.
+    void Start(QObject* target) {
+        {
+            const std::lock_guard lock(mutex_);
+            queued_.clear();
+            handled_.clear();
+        }
+        stop_ = false;
+        sender_ = std::thread([this, target] {
+            const Clock::time_point start = Clock::now();
+            bool escaped = false;
+            for (int number = 0; !stop_; ++number) {
+                {
+                    const std::lock_guard lock(mutex_);
+                    queued_.push_back(Clock::now());
+                }
+                QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, kProbeKey, Qt::NoModifier,
+                                                              QString::number(number)));
+                if (!escaped && Clock::now() - start >= kEscapeAfter) {
+                    escaped = true;
+                    QApplication::postEvent(target,
+                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                }
+                std::this_thread::sleep_for(kKeyEvery);
+            }
+        });
+    }
+    void Stop() {
+        stop_ = true;
+        sender_.join();
+        QApplication::processEvents();  // the keys still queued are handled
+    }
+    // The longest time from a key's queuing to its handling; a key never handled counts to now.
+    double LongestWaitMs() {
+        const std::lock_guard lock(mutex_);
+        double longest = 0;
+        for (std::size_t i = 0; i < queued_.size(); ++i) {
+            const Clock::time_point end = i < handled_.size() && handled_[i] ? *handled_[i] : Clock::now();
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(end - queued_[i]).count());
+        }
+        return longest;
+    }
+    // A key reaching the console's thread, before any filter of the console's own sees it.
+    void Handled(const QEvent* event) {
+        if (event->type() != QEvent::KeyPress || static_cast<const QKeyEvent*>(event)->key() != kProbeKey) {
+            return;
+        }
+        bool number = false;
+        const auto i = static_cast<std::size_t>(static_cast<const QKeyEvent*>(event)->text().toInt(&number));
+        const std::lock_guard lock(mutex_);
+        if (number && i < queued_.size()) {
+            handled_.resize(std::max(handled_.size(), i + 1));
+            if (!handled_[i]) {
+                handled_[i] = Clock::now();
+            }
+        }
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<Clock::time_point> queued_;
+    std::vector<std::optional<Clock::time_point>> handled_;
+    std::atomic<bool> stop_{false};
+    std::thread sender_;
+};
+
+Probe gProbe;
+
+// The console's application, which hands the probe every event it delivers.
+class ProbedApplication : public console::ConsoleApplication {
+  public:
+    using ConsoleApplication::ConsoleApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        gProbe.Handled(event);
+        return ConsoleApplication::notify(receiver, event);
+    }
+};
+
+// A console that has detected one card, which then falls silent; exchanges wait as long as a site's.
+struct Bench {
+    bool Open(std::string& error) {
+        if (!cards.Start(std::string("card Silent mac=") + kSilentMac + " ip=127.0.52.1 protocols=ip\n",
+                         error)) {
+            return false;
+        }
+        const auto snmp = plat::StoreKeyHandle::Create(plat::kStoreLocalMachine, plat::kSnmpKey);
+        snmp->WriteNumber("AutoDetectTimeout", 2);
+        console::State() = console::ConsoleState();
+        console::SetMessageHook(
+            [](const console::MessageShown&) { return console::kOk; });  // no one to answer
+        console::WireCommands();
+        window = std::make_unique<console::NewLook>();
+        if (!window->Form_Load()) {
+            error = "the console did not start";
+            return false;
+        }
+        window->show();
+        window->FirstDetection();
+        window->TrapKeeper()->stop();
+        snmp->WriteNumber("UdpTimeOutInterval", 5);
+        snmp->WriteNumber("UdpTotalRetries", 2);
+        if (cards.Command("fault Silent all silent") != "ok") {
+            error = "the card could not be made silent";
+            return false;
+        }
+        window->List()->SelectMac(kSilentMac);
+        emit window->List()->ItemClicked();
+        return true;
+    }
+    ~Bench() {
+        cards.Command("fault Silent all clear");
+        console::AwaitCardWorkers();
+        if (window != nullptr) {
+            window->close();
+        }
+    }
+
+    consoletest::SimulatorProcess cards;
+    console::QueuePump pump;
+    std::unique_ptr<console::NewLook> window;
+};
+
+Bench* gBench = nullptr;
+
+void BM_InputWaitDuringACommandOnASilentCard(benchmark::State& bench, const char* menu) {
+    if (gBench == nullptr) {
+        bench.SkipWithError("no console");
+        return;
+    }
+    double longest = 0;
+    for (auto _ : bench) {
+        gProbe.Start(gBench->window.get());
+        gBench->window->Action(menu)->trigger();
+        gProbe.Stop();
+        longest = std::max(longest, gProbe.LongestWaitMs());
+    }
+    bench.counters["longest_input_wait_ms"] = longest;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ProbedApplication application(argc, argv);
+    QInputDevice::primaryKeyboard();  // made here, not by the first key the probe's thread makes
+    std::string error;
+    auto site = std::make_unique<Bench>();
+    if (site->Open(error)) {
+        gBench = site.get();
+    } else {
+        std::fprintf(stderr, "console_card_wait_bench: %s\n", error.c_str());
+    }
+    for (const char* menu : {"mnuPrStatus", "mnuProtocolS", "mnuFactory", "mnuProperties", "mnuTestPage"}) {
+        benchmark::RegisterBenchmark((std::string("BM_InputWaitDuringACommandOnASilentCard/") + menu).c_str(),
+                                     BM_InputWaitDuringACommandOnASilentCard, menu)
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    gBench = nullptr;
+    site.reset();
+    benchmark::Shutdown();
+    return 0;
+}

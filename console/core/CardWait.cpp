@@ -1,0 +1,217 @@
+#include "console/core/CardWait.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include <pthread.h>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "console/core/BusyScope.h"
+#include "console/core/frmCardWait.h"
+
+namespace console {
+
+namespace {
+
+constexpr int kShowAfterMs = 300;  // a wait shorter than this shows nothing
+// A wait that starts this soon after one whose box was up shows its own at once: the calls a command
+// makes one after another look like one wait, not a box that comes and goes.
+constexpr auto kFollowsWithin = std::chrono::milliseconds(200);
+constexpr int kCheckEveryMs = 10;
+
+// What a worker leaves for the console's thread; failure is written before done.
+struct Outcome {
+    std::atomic<bool> done{false};
+    std::exception_ptr failure;
+};
+
+// The workers started and not yet joined. A worker whose wait was cancelled still runs its call; it is
+// joined when a later wait starts after it ended, or at exit. The console's thread alone uses this.
+class Workers {
+  public:
+    ~Workers() { JoinAll(); }
+
+    void Start(const std::shared_ptr<Outcome>& outcome, std::function<void()> work) {
+        JoinFinished();
+        workers_.push_back({std::thread([outcome, work = std::move(work)] {
+                                pthread_setname_np(pthread_self(), "card wait");
+                                try {
+                                    work();
+                                } catch (...) {
+                                    outcome->failure = std::current_exception();
+                                }
+                                outcome->done = true;
+                            }),
+                            outcome});
+    }
+
+    void JoinAll() {
+        for (Worker& worker : workers_) {
+            worker.thread.join();
+        }
+        workers_.clear();
+    }
+
+  private:
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<Outcome> outcome;
+    };
+
+    void JoinFinished() {
+        std::erase_if(workers_, [](Worker& worker) {
+            if (!worker.outcome->done) {
+                return false;
+            }
+            worker.thread.join();
+            return true;
+        });
+    }
+
+    std::vector<Worker> workers_;
+};
+
+// Made before main runs, so that it is undone after every library a worker may have loaded.
+Workers gWorkers;
+
+// When the last wait whose box was up ended; the console's thread alone uses it.
+std::optional<std::chrono::steady_clock::time_point> gLastBoxEnded;
+
+bool FollowsAShownBox() {
+    return gLastBoxEnded && std::chrono::steady_clock::now() - *gLastBoxEnded < kFollowsWithin;
+}
+
+bool IsInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The windows that were up when the wait began take no input while it runs: what is typed or clicked
+// there is dropped, so that nothing acts on it afterwards; Esc there is Cancel, and a close box there
+// does nothing. Windows that open during the wait (its box, an alert) are left alone.
+class InputHold : public QObject {
+  public:
+    explicit InputHold(std::function<void()> cancel) : cancel_(std::move(cancel)) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible()) {
+                held_.push_back(window);
+            }
+        }
+        qApp->installEventFilter(this);
+    }
+    ~InputHold() override { qApp->removeEventFilter(this); }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool input = IsInput(event->type());
+        const bool closing = event->type() == QEvent::Close && event->spontaneous();
+        if ((!input && !closing) || !Held(watched)) {
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            cancel_();
+        }
+        // Taken, so that it goes to no parent and no short-cut; a close refused.
+        event->setAccepted(!closing);
+        return true;
+    }
+
+  private:
+    bool Held(QObject* watched) const {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* window = qobject_cast<QWindow*>(watched);
+        for (const QPointer<QWidget>& held : held_) {
+            if (held != nullptr && ((widget != nullptr && widget->window() == held) ||
+                                    (window != nullptr && held->windowHandle() == window))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::function<void()> cancel_;
+    std::vector<QPointer<QWidget>> held_;
+};
+
+QWidget* BoxParent() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    return QApplication::activeWindow();
+}
+
+}  // namespace
+
+bool WaitForCard(const QString& waitingText, std::function<void()> work) {
+    auto outcome = std::make_shared<Outcome>();
+    gWorkers.Start(outcome, std::move(work));
+    const BusyScope busy;
+    QEventLoop loop;
+    bool cancelled = false;
+    const auto cancel = [&] {
+        cancelled = true;
+        loop.quit();
+    };
+    const InputHold hold(cancel);
+    frmCardWait box(BoxParent(), waitingText);
+    QObject::connect(&box, &QDialog::rejected, &loop, cancel);
+    QTimer show;
+    show.setSingleShot(true);
+    QObject::connect(&show, &QTimer::timeout, &box, &QWidget::show);
+    show.start(FollowsAShownBox() ? 0 : kShowAfterMs);
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (outcome->done) {
+            loop.quit();
+        }
+    });
+    check.start(kCheckEveryMs);
+    if (!outcome->done) {
+        loop.exec();
+    }
+    gLastBoxEnded = box.isVisible() ? std::optional(std::chrono::steady_clock::now()) : std::nullopt;
+    box.hide();
+    if (cancelled) {
+        return false;
+    }
+    if (outcome->failure) {
+        std::rethrow_exception(outcome->failure);
+    }
+    return true;
+}
+
+void AwaitCardWorkers() {
+    gWorkers.JoinAll();
+}
+
+}  // namespace console
