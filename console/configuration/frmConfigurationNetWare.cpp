@@ -28,6 +28,8 @@ namespace console {
 namespace {
 
 constexpr int kNoClientLibrary = 12021;
+constexpr int kJobDelayNotTaken = 9423;
+constexpr int kConfigurationDelayNotTaken = 9424;
 constexpr int kGridTip = 9201;
 constexpr int kFirstButtonTip = 9202;
 constexpr int kNoQueues = 9405;
@@ -223,9 +225,6 @@ void frmConfiguration::LoadCheckDelays() {
         return;
     }
     EnableQueueButtons();
-    if (keepCheckDelays_) {
-        return;
-    }
     const BusyCursor busy;
     const QByteArray adapter = adapter_.toLatin1();
     std::int32_t configuration = 0;
@@ -239,8 +238,6 @@ void frmConfiguration::LoadCheckDelays() {
         netWareUnavailable_ = true;
         return;
     }
-    storedCfgDelay_ = configuration;
-    storedJobDelay_ = job;
     txtCfgChkDelay->ShowCardValue(configuration);
     txtJobChkDelay->ShowCardValue(job);
 }
@@ -285,26 +282,23 @@ void frmConfiguration::SaveNetWarePage() {
     SaveCheckDelays();
 }
 
-// Only a delay that was read from the card and then changed is written; a failed job delay leaves the
-// other unsent.
+// Every delay the person typed is written, also where the card's delays could not be read; a box
+// nobody touched writes nothing. A delay the card did not take is named.
 void frmConfiguration::SaveCheckDelays() {
     NwErrorDialogFlag = 0;
-    if (netWareUnavailable_) {
-        return;
-    }
     const QByteArray adapter = adapter_.toLatin1();
-    const std::pair<CheckDelayBox*, std::optional<int>> delays[] = {{txtJobChkDelay, storedJobDelay_},
-                                                                    {txtCfgChkDelay, storedCfgDelay_}};
-    for (const auto& [box, stored] : delays) {
-        if (!stored || box->value() == *stored) {
+    const std::pair<CheckDelayBox*, int> delays[] = {{txtJobChkDelay, kJobDelayNotTaken},
+                                                     {txtCfgChkDelay, kConfigurationDelayNotTaken}};
+    for (const auto& [box, notTaken] : delays) {
+        const std::optional<int> typed = box->Typed();
+        if (!typed) {
             continue;
         }
         auto& set =
             box == txtJobChkDelay ? configlib::NwSNMPSetJobCheckDelay : configlib::NwSNMPSetCfgCheckDelay;
-        const NwResult result = set(adapter.constData(), box->value());
+        const NwResult result = set(adapter.constData(), *typed);
         if (result != kNwOk) {
-            ShowResult(result, kWarning);
-            return;
+            ShowMessageEx(notTaken, kWarning, ResultText(result));
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "console/netware/ServiceCalls.h"
 
+#include <algorithm>
+
 #include "console/netware/NetWareForms.h"
 #include "console/netware/NetWareLibraries.h"
 
@@ -8,6 +10,7 @@ namespace console {
 namespace {
 
 constexpr NwResult kFirstDirectoryResult = kNwCannotConnect;
+constexpr std::uint32_t kServiceListRoom = 16384;
 constexpr NwResult kLastDirectoryResult = kNwPrinterNotCreated;
 
 bool IsBindery(int mode) {
@@ -45,6 +48,19 @@ NwResult RemoveService(const ServicedQueue& service) {
 
 bool FailedAtTheCard(NwResult result) {
     return result != kNwOk && (result < kFirstDirectoryResult || result > kLastDirectoryResult);
+}
+
+NwResult ReadCardServices(const QString& adapter, std::vector<ServicedQueue>& services) {
+    QByteArray buffer(static_cast<qsizetype>(kServiceListRoom) + 1, ' ');
+    std::uint32_t length = kServiceListRoom;
+    std::uint32_t count = 0;
+    const NwResult result =
+        tessik::NwSNMPInit(NetWareText(adapter).constData(), buffer.data(), &length, &count);
+    if (result == kNwOk) {
+        services =
+            ReadServicedQueues(QString::fromLatin1(buffer.constData(), std::min(length, kServiceListRoom)));
+    }
+    return result;
 }
 
 }  // namespace console

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "console/netware/ServicedQueues.h"
 #include "netware/TessikResults.h"
 
@@ -13,5 +15,8 @@ NwResult RemoveService(const ServicedQueue& service);
 
 // Whether a failed call stopped at the card, after the directory had been changed.
 bool FailedAtTheCard(NwResult result);
+
+// The services in the card's service table as the card holds them now; the read's result.
+NwResult ReadCardServices(const QString& adapter, std::vector<ServicedQueue>& services);
 
 }  // namespace console
