@@ -9,13 +9,23 @@ CheckDelayBox::CheckDelayBox(int stepFloor, int stepCeiling, QWidget* parent)
     setRange(kCardLeast, kCardMost);
     setSingleStep(kStep);
     setMinimumWidth(90);
+    // Any value but the card's is the person's: typed, stepped, pasted or wheeled.
+    connect(this, &QSpinBox::valueChanged, this, [this] { edited_ = edited_ || !showingCard_; });
 }
 
 // The range widens to take in the card's value, and only that value, beyond what may be typed.
 void CheckDelayBox::ShowCardValue(int value) {
     cardValue_ = value;
+    showingCard_ = true;
     setRange(std::min(value, kCardLeast), std::max(value, kCardMost));
-    setValue(value);
+    if (!edited_) {
+        setValue(value);
+    }
+    showingCard_ = false;
+}
+
+std::optional<int> CheckDelayBox::Typed() const {
+    return edited_ && value() != cardValue_ ? std::optional<int>(value()) : std::nullopt;
 }
 
 QValidator::State CheckDelayBox::validate(QString& text, int& position) const {

@@ -214,10 +214,6 @@ class frmConfiguration : public QDialog {
     bool netWareOn_ = false;           // the NetWare switch is on and the client is there
     bool netWareUnavailable_ = false;  // the card's NetWare table or delays could not be read
     bool fillingGrid_ = false;
-    bool keepCheckDelays_ = false;  // the reload after an add keeps the delays typed
-    // The delays as read from the card; none before a read (a new card's page is never read).
-    std::optional<int> storedJobDelay_;
-    std::optional<int> storedCfgDelay_;
 };
 
 }  // namespace console

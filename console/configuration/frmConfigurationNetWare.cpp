@@ -18,6 +18,7 @@
 #include "console/configuration/ConfigurationLibraries.h"
 #include "console/configuration/DialogBehaviours.h"
 #include "console/configuration/frmConfiguration.h"
+#include "console/core/CardCalls.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/Messages.h"
 #include "console/core/StringTable.h"
@@ -30,6 +31,8 @@ namespace console {
 namespace {
 
 constexpr int kNoClientLibrary = 12021;
+constexpr int kJobDelayNotTaken = 9423;
+constexpr int kConfigurationDelayNotTaken = 9424;
 constexpr int kGridTip = 9201;
 constexpr int kFirstButtonTip = 9202;
 constexpr int kNoQueues = 9405;
@@ -227,9 +230,6 @@ void frmConfiguration::LoadCheckDelays() {
         return;
     }
     EnableQueueButtons();
-    if (keepCheckDelays_) {
-        return;
-    }
     const QByteArray adapter = adapter_.toLatin1();
     auto delays = std::make_shared<std::pair<std::int32_t, std::int32_t>>();  // configuration, job
     NwResult result = exchanges_.Run(adapter_, [adapter, delays] {
@@ -245,8 +245,6 @@ void frmConfiguration::LoadCheckDelays() {
         netWareUnavailable_ = true;
         return;
     }
-    storedCfgDelay_ = delays->first;
-    storedJobDelay_ = delays->second;
     txtCfgChkDelay->ShowCardValue(delays->first);
     txtJobChkDelay->ShowCardValue(delays->second);
 }
@@ -294,28 +292,28 @@ void frmConfiguration::SaveNetWarePage() {
     SaveCheckDelays();
 }
 
-// Only a delay that was read from the card and then changed is written; a failed job delay leaves the
-// other unsent.
+// Every delay the person typed is written, also where the card's delays could not be read; a box
+// nobody touched writes nothing. A delay the card did not take is named.
 void frmConfiguration::SaveCheckDelays() {
     NwErrorDialogFlag = 0;
-    if (netWareUnavailable_) {
-        return;
-    }
     const QByteArray adapter = adapter_.toLatin1();
-    const std::pair<CheckDelayBox*, std::optional<int>> delays[] = {{txtJobChkDelay, storedJobDelay_},
-                                                                    {txtCfgChkDelay, storedCfgDelay_}};
-    for (const auto& [box, stored] : delays) {
-        if (!stored || box->value() == *stored) {
+    const std::pair<CheckDelayBox*, int> delays[] = {{txtJobChkDelay, kJobDelayNotTaken},
+                                                     {txtCfgChkDelay, kConfigurationDelayNotTaken}};
+    for (const auto& [box, notTaken] : delays) {
+        const std::optional<int> typed = box->Typed();
+        if (!typed) {
             continue;
         }
         auto& set =
             box == txtJobChkDelay ? configlib::NwSNMPSetJobCheckDelay : configlib::NwSNMPSetCfgCheckDelay;
         const NwResult result = exchanges_.Run(
-            adapter_, [&set, adapter, value = box->value()] { return set(adapter.constData(), value); });
+            adapter_, [&set, adapter, value = *typed] { return set(adapter.constData(), value); });
         Sent(kNetWare, result);
+        if (result == kCardCallCancelled) {
+            return;  // nothing more is sent after a Cancel
+        }
         if (result != kNwOk) {
-            ShowResult(result, kWarning);
-            return;
+            ShowMessageEx(notTaken, kWarning, ResultText(result));
         }
     }
 }

@@ -85,9 +85,7 @@ void frmConfiguration::cmdAdd_Click() {
     }
     dialog.exec();
     if (NetWare().queueListChanged) {
-        keepCheckDelays_ = true;
         LoadNetWarePage();
-        keepCheckDelays_ = false;
     }
     EnableQueueButtons();
 }

@@ -65,8 +65,9 @@ std::optional<int> FirstNumber(const QString& reply) {
     return ok ? std::optional<int>(number) : std::nullopt;
 }
 
-QString RangeNumber(int value) {
-    return value < 0 ? QString::number(value) : ' ' + QString::number(value);
+QString RangeNumber(double value) {
+    const QString number = QString::number(value, 'g', 15);
+    return value < 0 ? number : ' ' + number;
 }
 
 }  // namespace
@@ -247,8 +248,12 @@ bool ValidateRange(QLineEdit* box, int minimum, int maximum) {
     if (number && value >= minimum && value <= maximum) {
         return true;
     }
-    ShowMessageEx(kOutOfRange, kWarning, RangeNumber(minimum) + " - " + RangeNumber(maximum));
+    ShowOutOfRange(minimum, maximum);
     return false;
+}
+
+void ShowOutOfRange(double minimum, double maximum) {
+    ShowMessageEx(kOutOfRange, kWarning, RangeNumber(minimum) + " - " + RangeNumber(maximum));
 }
 
 int TextByteWidth(const QString& text) {

@@ -44,6 +44,8 @@ std::vector<QString> ParseReplyPairs(const QString& text);
 // True when the box holds a whole number within the range (an empty box becomes "0"); otherwise the
 // range is shown and the answer is false.
 bool ValidateRange(QLineEdit* box, int minimum, int maximum);
+// The message that a value is out of the range shown.
+void ShowOutOfRange(double minimum, double maximum);
 // The bytes the text takes as an octet string.
 int TextByteWidth(const QString& text);
 

@@ -1,5 +1,8 @@
 #include "console/netware/ServiceCalls.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "console/netware/NetWareForms.h"
 #include "console/netware/NetWareLibraries.h"
 #include "console/netware/NetWareWait.h"
@@ -9,6 +12,7 @@ namespace console {
 namespace {
 
 constexpr NwResult kFirstDirectoryResult = kNwCannotConnect;
+constexpr std::uint32_t kServiceListRoom = 16384;
 constexpr NwResult kLastDirectoryResult = kNwPrinterNotCreated;
 
 bool IsBindery(int mode) {
@@ -72,6 +76,24 @@ std::optional<NwResult> RemoveService(const ServicedQueue& service) {
 
 bool FailedAtTheCard(NwResult result) {
     return result != kNwOk && (result < kFirstDirectoryResult || result > kLastDirectoryResult);
+}
+
+std::optional<NwResult> ReadCardServices(const QString& adapter, std::vector<ServicedQueue>& services) {
+    auto list = std::make_shared<QString>();
+    const std::optional<NwResult> result = WaitForNetWare<NwResult>(
+        [name = NetWareText(adapter), list] {
+            QByteArray buffer(static_cast<qsizetype>(kServiceListRoom) + 1, ' ');
+            std::uint32_t length = kServiceListRoom;
+            std::uint32_t count = 0;
+            const NwResult read = tessik::NwSNMPInit(name.constData(), buffer.data(), &length, &count);
+            *list = QString::fromLatin1(buffer.constData(), std::min(length, kServiceListRoom));
+            return read;
+        },
+        Reaches::kNetWareAndCard);
+    if (result && *result == kNwOk) {
+        services = ReadServicedQueues(*list);
+    }
+    return result;
 }
 
 }  // namespace console

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "console/netware/ServicedQueues.h"
 #include "netware/TessikResults.h"
@@ -16,5 +17,9 @@ std::optional<NwResult> RemoveService(const ServicedQueue& service);
 
 // Whether a failed call stopped at the card, after the directory had been changed.
 bool FailedAtTheCard(NwResult result);
+
+// The services in the card's service table as the card holds them now; the read's result, none when
+// the person cancelled its wait.
+std::optional<NwResult> ReadCardServices(const QString& adapter, std::vector<ServicedQueue>& services);
 
 }  // namespace console

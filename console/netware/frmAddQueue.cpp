@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "console/core/ChosenRow.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/Messages.h"
@@ -153,9 +154,9 @@ void frmAddQueue::ConnectControls() {
     grdItems->installEventFilter(this);
     connect(cmdLogin, &QPushButton::clicked, this, &frmAddQueue::cmdLogin_Click);
     connect(cmdCreateQueue, &QPushButton::clicked, this, &frmAddQueue::cmdCreateQueue_Click);
-    // These act on the chosen queue at the box's context: one typed in and not listed yet (its
+    // These act on the queue chosen at the box's context: one typed in and not listed yet (its
     // mnemonic leaves the focus in the box) is listed first, as the focus move of a click lists it,
-    // and the command goes on when what is then listed still allows it.
+    // and a new listing has no queue chosen, so that the command then only lists.
     const std::pair<QPushButton*, void (frmAddQueue::*)()> onQueue[] = {
         {cmdDeleteQueue, &frmAddQueue::cmdDeleteQueue_Click},
         {cmdSelectMode, &frmAddQueue::cmdSelectMode_Click},
@@ -305,7 +306,8 @@ void frmAddQueue::UpdateSourceControls() {
     cmbFileServers_Click();
 }
 
-// The grid after a listing: its failure line, its empty line, or the queues (and containers).
+// The grid after a listing: its failure line, its empty line, or the queues (and containers), with
+// none chosen.
 void frmAddQueue::ShowListing(const NetWareList& listing, bool bindery) {
     listed_ = listing.result == kNwOk && listing.count > 0;
     if (listing.result != kNwOk) {
@@ -324,8 +326,8 @@ void frmAddQueue::ShowListing(const NetWareList& listing, bool bindery) {
     for (QPushButton* button : {cmdOk, cmdDeleteQueue, cmdSelectMode}) {
         button->setEnabled(false);
     }
+    ChooseNothing(grdItems);
     if (listed_) {
-        HighlightGridRow(grdItems, 0);
         RowChanged();
     }
 }

@@ -6,6 +6,7 @@
 
 #include "console/netware/NameListGrid.h"
 #include "console/netware/NetWareForms.h"
+#include "console/netware/ServicedQueues.h"
 
 class QComboBox;
 class QLabel;
@@ -89,7 +90,7 @@ class frmAddQueue : public QDialog {
     // Add.
     struct Service;
     bool ServiceOf(const QString& queue, Service& service) const;
-    std::optional<NwResult> AddToCard(const QString& queue, const Service& service);
+    ServicedQueue ServiceRow(const QString& queue, const Service& service) const;
 
     HintLine* pnlOpGuide;
     GridPictures pictures_;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "console/core/ChosenRow.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/Messages.h"
@@ -31,16 +32,29 @@ constexpr int kAddCreatedQueue = 5120;
 constexpr int kQueueClass = 5150;
 constexpr int kConfirmRemoval = 9300;
 constexpr int kNoPrintServerContext = 9420;
+constexpr int kNotTakenBack = 9422;
 constexpr int kLoginBindery = 1;
 constexpr int kLoginServerInTree = 2;
 constexpr int kLoginTree = 3;
 
-// Whether this card's service table held this very service when the page read it: it was then in
-// place before this command, in the directory as on the card. A failed read knows of none.
-bool ServicedBefore(const ServicedQueue& wanted) {
-    const std::vector<ServicedQueue>& listed = NetWare().servicedQueues;
-    return std::any_of(listed.begin(), listed.end(),
-                       [&wanted](const ServicedQueue& serviced) { return SameService(serviced, wanted); });
+// After the card refused a service the directory had taken, the directory's part is taken back,
+// unless the card's table, read now, holds that very service (then it was in place before, in the
+// directory as on the card). A table that cannot be read tells nothing: nothing is taken back, and
+// the person is told. A cancelled wait ends the taking back.
+void TakeBackRefusedService(const ServicedQueue& wanted) {
+    std::vector<ServicedQueue> onCard;
+    const std::optional<NwResult> read = ReadCardServices(NetWare().adapterName, onCard);
+    if (!read) {
+        return;  // cancelled: nothing more is sent
+    }
+    if (*read != kNwOk) {
+        ShowMessage(kNotTakenBack, kWarning);
+        return;
+    }
+    if (std::none_of(onCard.begin(), onCard.end(),
+                     [&wanted](const ServicedQueue& serviced) { return SameService(serviced, wanted); })) {
+        RemoveService(wanted);
+    }
 }
 
 }  // namespace
@@ -56,14 +70,14 @@ bool frmAddQueue::NeedsContext() const {
     return !Bindery() && txtCurrentContext->text().trimmed().isEmpty();
 }
 
-// The buttons follow the selected row: a queue can be added, deleted and given a mode, a container
-// only opened; a directory source without a context offers nothing to add or create.
+// The buttons follow the row the person chose: a queue can be added, deleted and given a mode, a
+// container only opened; a directory source without a context offers nothing to add or create.
 void frmAddQueue::RowChanged() {
     if ((GridBusy() || busy_) && !wentUp_) {
         return;
     }
     wentUp_ = false;
-    const int row = grdItems->currentRow();
+    const int row = ChosenRow(grdItems);
     const bool queue = listed_ && row >= 0 && (Bindery() || !IsContainerRow(grdItems, row));
     const bool context = !NeedsContext();
     cmdOk->setEnabled(queue && context);
@@ -75,7 +89,7 @@ void frmAddQueue::RowChanged() {
 }
 
 void frmAddQueue::GoDown() {
-    const int row = grdItems->currentRow();
+    const int row = ChosenRow(grdItems);
     if (Bindery() || !listed_ || !IsContainerRow(grdItems, row)) {
         HighlightGridRow(grdItems, row);
         return;
@@ -83,12 +97,14 @@ void frmAddQueue::GoDown() {
     ExpandNdsNode(grdItems, cmbNdsTrees->currentText(), txtCurrentContext, LoadString(kQueueClass),
                   pictures_);
     listed_ = GridFilled();
+    ChooseNothing(grdItems);
     RowChanged();
 }
 
 void frmAddQueue::GoUp() {
     FillNdsTree(grdItems, cmbNdsTrees->currentText(), txtCurrentContext, LoadString(kQueueClass), pictures_);
     listed_ = GridFilled();
+    ChooseNothing(grdItems);
     wentUp_ = true;
     RowChanged();
 }
@@ -148,9 +164,10 @@ void frmAddQueue::cmdCreateQueue_Click() {
 }
 
 void frmAddQueue::cmdDeleteQueue_Click() {
-    const int row = grdItems->currentRow();
+    const int row = ChosenRow(grdItems);
     const QString queue = GridRowName(grdItems, row);
-    if (ShowQuestion(LoadString(kConfirmRemoval) + queue + "?", State().productTitle) != kOk) {
+    if (queue.isEmpty() ||
+        ShowQuestion(LoadString(kConfirmRemoval) + queue + "?", State().productTitle) != kOk) {
         return;
     }
     if (!Bindery() && IsContainerRow(grdItems, row)) {
@@ -177,7 +194,10 @@ void frmAddQueue::cmdDeleteQueue_Click() {
 }
 
 void frmAddQueue::cmdSelectMode_Click() {
-    PrintModeQueue = GridRowName(grdItems, grdItems->currentRow());
+    PrintModeQueue = GridRowName(grdItems, ChosenRow(grdItems));
+    if (PrintModeQueue.isEmpty()) {
+        return;
+    }
     PrintModeBindery = Bindery() ? -1 : 0;
     PrintModeServer = cmbFileServers->currentText();
     PrintModeTree = cmbNdsTrees->currentText();
@@ -221,10 +241,9 @@ bool frmAddQueue::ServiceOf(const QString& queue, Service& service) const {
     return true;
 }
 
-// One call sets the queue up in the directory and on the card. When the card refused after the
-// directory had taken it, the directory's part is taken back, so that the two still agree; a
-// service that was there before the command is left as it was. None when the person cancelled.
-std::optional<NwResult> frmAddQueue::AddToCard(const QString& queue, const Service& service) {
+// The card's service of the queue, as one call of the NetWare helper library sets it up in the
+// directory and on the card.
+ServicedQueue frmAddQueue::ServiceRow(const QString& queue, const Service& service) const {
     const bool bindery = Bindery();
     ServicedQueue serviced;
     serviced.queueHost = bindery ? cmbFileServers->currentText() : cmbNdsTrees->currentText();
@@ -233,29 +252,32 @@ std::optional<NwResult> frmAddQueue::AddToCard(const QString& queue, const Servi
     serviced.printServerHost = serviced.queueHost;
     serviced.printServer =
         bindery ? service.printServer : service.printServer + '.' + service.printServerContext;
-    const bool before = ServicedBefore(serviced);
-    const std::optional<NwResult> result = AddService(serviced);
-    if (result && FailedAtTheCard(*result) && !before) {
-        RemoveService(serviced);
-    }
-    return result;
+    return serviced;
 }
 
 void frmAddQueue::cmdOk_Click() {
+    const QString queue = GridRowName(grdItems, ChosenRow(grdItems));
+    if (queue.isEmpty()) {
+        return;
+    }
     busy_ = true;
-    const QString queue = GridRowName(grdItems, grdItems->currentRow());
     Service service;
     if (!ServiceOf(queue, service)) {
         busy_ = false;
         return;
     }
-    const std::optional<NwResult> result = AddToCard(queue, service);
+    const ServicedQueue serviced = ServiceRow(queue, service);
+    const std::optional<NwResult> result = AddService(serviced);
     busy_ = false;
     if (!result) {
         return;
     }
     if (*result != kNwOk) {
         ShowNetWareSetupResult(*result);
+        // Taken back once the failure is told: the card may answer by then.
+        if (FailedAtTheCard(*result)) {
+            TakeBackRefusedService(serviced);
+        }
         return;
     }
     NetWare().queueListChanged = true;

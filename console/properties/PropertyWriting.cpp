@@ -45,11 +45,14 @@ const WriteBatch kBatches[] = {
 }  // namespace
 
 // Every press of OK starts with a clean slate: a batch that failed before is tried again, and the
-// batches written before are not written again. The box being edited is taken first, as leaving it
-// would take it: Enter and the mnemonic leave the focus in it.
+// batches written before are not written again. The boxes edited are taken first, as leaving them
+// would take them (Enter and the mnemonic leave the focus in one): a number out of range without a
+// fall-back keeps the dialog open on its box.
 void frmProperties::pbuOK_Click() {
     const CardAction action;
-    CommitNumbers();
+    if (!CommitNumbers()) {
+        return;
+    }
     readOk_ = true;
     ProgressBar1->setValue(0);
     ProgressBar1->show();

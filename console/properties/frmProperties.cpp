@@ -1,9 +1,11 @@
 #include "console/properties/frmProperties.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -177,10 +179,10 @@ void frmProperties::AddList(QFormLayout* column, Setting setting, const char* ca
 }
 
 void frmProperties::AddNumber(QFormLayout* column, Setting setting, const char* caption, NumberBox* box,
-                              double scale, bool rangeMessage, const char* fallback) {
+                              double scale, const char* fallback) {
     auto* label = new QLabel(caption);
     box->setMinimumWidth(110);
-    numbers_[setting] = {box, label, scale, rangeMessage, fallback, false, {}};
+    numbers_[setting] = {box, label, scale, fallback, false, {}};
     column->addRow(label, box);
 }
 
@@ -234,7 +236,7 @@ QWidget* frmProperties::PrintingPage() {
     QFormLayout* right = grid.Column(1);
     AddList(left, Setting::PaperSize, "Paper size:");
     AddList(left, Setting::MpSize, "MP tray size:");
-    AddNumber(left, Setting::Copies, "Copies:", new NumberBox(1, 999, 1, true), 1, false, "1");
+    AddNumber(left, Setting::Copies, "Copies:", new NumberBox(1, 999, 1, true), 1, "1");
     grid.Add(0, lblOrientation, OptionPair(optPortrait, optLandscape));
     AddList(left, Setting::Tray, "Paper tray:");
     AddNumber(left, Setting::TopMargin, "Top margin:", new NumberBox(0, 9.9, 0.1, false), 10);
@@ -243,9 +245,8 @@ QWidget* frmProperties::PrintingPage() {
     AddList(right, Setting::AutoCr, "Line ending:");
     AddList(right, Setting::Resolution, "Resolution (dpi):");
     AddList(right, Setting::WideA4, "Wide A4:");
-    AddNumber(right, Setting::CustomWidth, "Custom width (mm):", new NumberBox(76, 215, 1, true), 1, true,
-              "76");
-    AddNumber(right, Setting::CustomHeight, "Custom height (mm):", new NumberBox(127, 355, 1, true), 1, true,
+    AddNumber(right, Setting::CustomWidth, "Custom width (mm):", new NumberBox(76, 215, 1, true), 1, "76");
+    AddNumber(right, Setting::CustomHeight, "Custom height (mm):", new NumberBox(127, 355, 1, true), 1,
               "127");
     grid.Finish();
     return page;
@@ -275,7 +276,7 @@ QWidget* frmProperties::JobPage() {
     QFormLayout* left = grid.Column(0);
     QFormLayout* right = grid.Column(1);
     AddList(left, Setting::Srt, "Image enhancement:");
-    AddNumber(left, Setting::IoTimeout, "I/O time-out (s):", new NumberBox(0, 300, 1, false), 1, true);
+    AddNumber(left, Setting::IoTimeout, "I/O time-out (s):", new NumberBox(0, 300, 1, false), 1);
     AddList(left, Setting::Density, "Toner density:");
     AddList(left, Setting::PaperType, "Paper type:");
     AddList(left, Setting::Smet, "Edge smoothing:");
@@ -298,9 +299,9 @@ QWidget* frmProperties::PclPage() {
     AddList(grid.Column(0), Setting::SymbolSet, "Symbol set:");
     AddList(grid.Column(0), Setting::Courier, "Courier:");
     QFormLayout* right = grid.Column(1);
-    AddNumber(right, Setting::Lines, "Lines per page:", new NumberBox(5, 128, 1, false), 1, true);
-    AddNumber(right, Setting::Pitch, "Pitch:", new NumberBox(0.44, 99.99, 0.01, false), 100, false);
-    AddNumber(right, Setting::Point, "Point size:", new NumberBox(4, 99.75, 0.25, false), 4, false);
+    AddNumber(right, Setting::Lines, "Lines per page:", new NumberBox(5, 128, 1, false), 1);
+    AddNumber(right, Setting::Pitch, "Pitch:", new NumberBox(0.44, 99.99, 0.01, false), 100);
+    AddNumber(right, Setting::Point, "Point size:", new NumberBox(4, 99.75, 0.25, false), 4);
     grid.AddWide(CommandRow(lblPCL, cmdPCL));
     grid.Finish();
     return page;
@@ -361,8 +362,6 @@ void frmProperties::ConnectHandlers() {
     }
     for (const auto& [setting, control] : numbers_) {
         connect(control.box, &NumberBox::Edited, this, [this, setting = setting] { NumberEdited(setting); });
-        connect(control.box, &NumberBox::editingFinished, this,
-                [this, setting = setting] { CommitNumber(setting); });
         control.box->installEventFilter(this);
     }
     connect(cmbTypeFace, &QComboBox::activated, this, [this](int position) {
@@ -470,10 +469,21 @@ bool frmProperties::Form_Activate() {
     return true;
 }
 
-// The hint line tells how the number boxes are changed while the pointer is over one.
+// The hint line tells how the number boxes are changed while the pointer is over one; a number box
+// is taken as it stands once the person leaves it.
 bool frmProperties::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter && qobject_cast<NumberBox*>(watched) != nullptr) {
         lblTips->setText(LoadString(kNumberHint));
+    }
+    if (event->type() == QEvent::FocusOut && qobject_cast<NumberBox*>(watched) != nullptr) {
+        // Another window taking the focus (a message, a progress dialog) is no leaving, and OK and
+        // Cancel settle every box themselves.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const QWidget* next = QApplication::focusWidget();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next != pbuOK &&
+            next != pbuCancel) {
+            NumberLeft(watched);
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -556,8 +566,9 @@ void frmProperties::OptionClicked(Setting setting, const char* value) {
     }
 }
 
-// Stores a typed, pasted or stepped number in the written unit; a text that is no number, or a
-// number outside the box's range, is not stored.
+// Stores a typed, pasted or stepped number in the written unit. While the text is no number in the
+// box's range the setting keeps what it held before the editing began: nothing is checked or
+// reported per key, as a number is typed one digit at a time.
 void frmProperties::NumberEdited(Setting setting) {
     if (loading_) {
         return;
@@ -568,38 +579,55 @@ void frmProperties::NumberEdited(Setting setting) {
         control.edited = true;
         control.before = slots_.At(setting);
     }
-    if (control.rangeMessage && !ValidateRange(box->findChild<QLineEdit*>(), static_cast<int>(box->Minimum()),
-                                               static_cast<int>(box->Maximum()))) {
-        return;
-    }
     if (box->InRange()) {
         slots_.Store(setting, NumberText(*box->Number() * control.scale));
+    } else {
+        slots_.Restore(setting, control.before);
     }
 }
 
-// A box the person edited is taken as it stands when they leave it or press OK, however they press
-// it: a number it cannot take gives way to its fall-back text, or else to what the box held before
-// the editing began, so that the box shows what OK writes. A box only visited writes nothing.
-void frmProperties::CommitNumber(Setting setting) {
+// A box the person edited is taken as it stands when they leave it or press OK: a number outside its
+// range is reported, then gives way to the box's fall-back, shown; a box without one keeps its text
+// and its setting stays as it was (false). A box only visited writes nothing.
+bool frmProperties::CommitNumber(Setting setting) {
     NumberControl& control = numbers_.at(setting);
     if (loading_ || !control.edited || control.box->InRange()) {
         control.edited = false;
-        return;
+        return true;
     }
-    if (control.fallback != nullptr) {
-        control.box->ShowText(control.fallback);
-        NumberEdited(setting);
-    } else {
-        slots_.Restore(setting, control.before);
-        ShowNumberOf(setting, control.before.valueText);
+    ShowOutOfRange(control.box->Minimum(), control.box->Maximum());
+    if (control.fallback == nullptr) {
+        return false;
     }
+    control.box->ShowText(control.fallback);
+    NumberEdited(setting);
     control.edited = false;
+    return true;
 }
 
-void frmProperties::CommitNumbers() {
+void frmProperties::NumberLeft(const QObject* box) {
     for (const auto& [setting, control] : numbers_) {
-        CommitNumber(setting);
+        if (control.box == box) {
+            CommitNumber(setting);
+        }
     }
+}
+
+// False when a box holds a number it cannot take: that box then has the focus, on its page.
+bool frmProperties::CommitNumbers() {
+    for (const auto& [setting, control] : numbers_) {
+        if (!CommitNumber(setting)) {
+            for (int tab = 0; tab < tabDetails->count(); ++tab) {
+                if (tabDetails->widget(tab)->isAncestorOf(control.box)) {
+                    tabDetails->setCurrentIndex(tab);
+                }
+            }
+            control.box->setFocus();
+            control.box->selectAll();
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace console

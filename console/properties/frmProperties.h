@@ -77,7 +77,6 @@ class frmProperties : public QDialog {
         NumberBox* box;
         QLabel* label;
         double scale;            // the written value is the shown one times this
-        bool rangeMessage;       // a typed number outside the range is reported
         const char* fallback;    // the text a box left with a bad number gets; null: none
         bool edited = false;     // typed, pasted or stepped since it was read or last committed
         PropertySetting before;  // the setting's slot as it was when the editing began
@@ -94,7 +93,7 @@ class frmProperties : public QDialog {
     // A setting's captioned choice list (number box), kept for the handlers and placed in a column.
     void AddList(QFormLayout* column, Setting setting, const char* caption);
     void AddNumber(QFormLayout* column, Setting setting, const char* caption, NumberBox* box, double scale,
-                   bool rangeMessage = false, const char* fallback = nullptr);
+                   const char* fallback = nullptr);
     void ConnectHandlers();
     void Localize();
     void ShowTabPanels(int tab);
@@ -147,8 +146,9 @@ class frmProperties : public QDialog {
     void ListClicked(Setting setting);
     void TrayRule();
     void NumberEdited(Setting setting);
-    void CommitNumber(Setting setting);
-    void CommitNumbers();
+    bool CommitNumber(Setting setting);
+    bool CommitNumbers();
+    void NumberLeft(const QObject* box);
     // Shows a value text of the setting's slot in its number box, in the box's unit.
     void ShowNumberOf(Setting setting, const QString& valueText);
     void OptionClicked(Setting setting, const char* value);

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "console/core/CardCalls.h"
+#include "console/core/ChosenRow.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/FirmwareServerWindow.h"
@@ -172,9 +173,8 @@ void frmTftp::Form_Load() {
     LoadStoredSettings();
     FillPrinterList();
     optList->setChecked(true);
-    if (lstPrinters->topLevelItemCount() > 0) {
-        lstPrinters->setCurrentItem(lstPrinters->topLevelItem(0));
-    }
+    // The card chosen in the main window is chosen here by the command; no other.
+    ChooseNothing(lstPrinters);
     ApplyMode();
     CenterForm(this);
 }
@@ -371,7 +371,7 @@ void frmTftp::pbuStart_Click() {
 // The print server to set (adapter name or dotted address) and its address; false after a message.
 bool frmTftp::TakeTarget(QString& target, QString& address) {
     if (optList->isChecked()) {
-        const QTreeWidgetItem* row = lstPrinters->currentItem();
+        const QTreeWidgetItem* row = lstPrinters->topLevelItem(ChosenRow(lstPrinters));
         if (row == nullptr) {
             Plain(kSelectPrinter);
             return false;

@@ -1,16 +1,25 @@
 // The main window's Upgrade Firmware command: no keep-alive goes to any print server while its
-// dialog is open, without TCP/IP there is no upgrade to start, and the server it starts is its own.
+// dialog is open, without TCP/IP there is no upgrade to start, the server it starts is its own, and
+// Start upgrades only a card chosen in the dialog's list.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
+#include <fstream>
+
+#include "console/core/ChosenRow.h"
 #include "console/core/FirmwareServerWindow.h"
 #include "console/core/PrinterList.h"
 #include "console/core/TrapKeepAlive.h"
+#include "console/core/dialogs/frmAFilter.h"
 #include "console/properties/frmTftp.h"
 #include "console/tests/CommandsFixture.h"
 #include "console/tests/OffTheNetwork.h"
@@ -23,6 +32,7 @@ constexpr const char* kGetsTakenOid = "1.3.6.1.2.1.11.15.0";
 constexpr int kCards = 1000;
 constexpr int kKeepAliveMs = 20;
 constexpr int kWaitMs = 30000;
+constexpr const char* kDownloadFileOid = "1.3.6.1.4.1.32473.11.5.1.12.2.8.0";
 
 // While it lives, each firmware dialog that comes up is handed to `act` once (which closes it).
 class FirmwareDialogWatch {
@@ -160,6 +170,83 @@ TEST_F(FirmwareCommandTest, TheServerIsTheConsolesOwnChildAndHoldsNoneOfItsDescr
     EXPECT_FALSE(held.contains(QFileInfo(lockPath).canonicalFilePath())) << held.join(" ").toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QString("/proc/%1").arg(server)); }, kWaitMs))
         << "the released server was not reaped";
+}
+
+// The main window's choice is a card the dialog does not list (one without an address yet), or no
+// card at all (the list filtered down to none): the dialog's list chooses none either, Space there
+// chooses nothing, and Start by Enter or mouse asks for a card and tells no card to fetch the file. A listed
+// card chosen in the main window is the one chosen in the dialog.
+TEST_F(FirmwareCommandTest, StartWithNoCardChosenInTheListUpgradesNone) {
+    const std::string macs[] = {"00005E620001", "00005E620002", "00005E620003"};
+    StartCards(CardLine("Lobby", macs[0], "127.0.42.1", "ip", 0) +
+               CardLine("Floor", macs[1], "127.0.42.2", "ip", 0) + "card Newbie mac=" + macs[2] +
+               " ip=0.0.0.0 protocols=ip category=1 engine=office\n");
+    OpenConsole();
+    QTemporaryDir folder;
+    const QString file = folder.filePath("firmware.bin");
+    std::ofstream(file.toStdString()) << "VERSION 4.1\n";
+    const auto downloads = [&] {
+        std::vector<std::string> files;
+        for (const std::string& mac : macs) {
+            files.push_back(cards_.Command("get " + mac + " " + kDownloadFileOid));
+        }
+        return files;
+    };
+    const std::vector<std::string> before = downloads();
+    const struct {
+        const char* chosen;  // in the main window; null: the list filtered down to none
+        const char* listed;  // chosen in the dialog's list
+    } cases[] = {{"00005E620003", nullptr}, {"00005E620002", "Floor"}, {nullptr, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen != nullptr ? c.chosen : "none");
+        boxes_.Clear();
+        if (c.chosen != nullptr) {
+            Select(c.chosen);
+        } else {
+            OnDialog<console::frmAFilter>([](console::frmAFilter& dialog) {
+                dialog.Rules()->setCurrentRow(console::frmAFilter::kNameRule);
+                QTest::keyClicks(dialog.Pattern(), "Nobody*");
+                dialog.pbuOk_Click();
+            });
+            FromMenu("mnuFilter3");
+            ASSERT_EQ(console_->List()->Model()->rowCount(), 0);
+            ASSERT_TRUE(console_->Action("mnuFlash")->isEnabled());
+        }
+        bool shown = false;
+        FirmwareDialogWatch watch([&](console::frmTftp& dialog) {
+            shown = true;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, kWaitMs));
+            QTreeWidget* list = dialog.PrinterList();
+            ASSERT_EQ(list->topLevelItemCount(), 2);
+            if (c.listed != nullptr) {
+                ASSERT_GE(console::ChosenRow(list), 0);
+                EXPECT_EQ(list->topLevelItem(console::ChosenRow(list))->text(1), c.listed);
+                return;
+            }
+            EXPECT_EQ(console::ChosenRow(list), -1);
+            EXPECT_FALSE(list->currentIndex().isValid());
+            SavePicture(&dialog, "frmTftp-nothing-chosen");
+            list->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(list, Qt::Key_Space);
+            dialog.FileNameBox()->setFocus(Qt::TabFocusReason);
+            dialog.FileNameBox()->selectAll();
+            QTest::keyClicks(dialog.FileNameBox(), file);
+            QTest::keyClick(dialog.FileNameBox(), Qt::Key_Return);  // Start is the default button
+            EXPECT_TRUE(dialog.StartButton()->isEnabled()) << "ready again";
+            QTest::mouseClick(dialog.StartButton(), Qt::LeftButton);
+            EXPECT_TRUE(dialog.StartButton()->isEnabled()) << "ready again";
+            EXPECT_EQ(console::ChosenRow(list), -1);
+        });
+        FromMenu("mnuFlash");
+        ASSERT_TRUE(shown);
+        if (c.listed == nullptr) {
+            ASSERT_EQ(boxes_.Shown().size(), 2u) << "by Enter and by mouse";
+            for (const console::MessageShown& shown : boxes_.Shown()) {
+                EXPECT_EQ(shown.text, "Select the Printer in List");
+            }
+        }
+        EXPECT_EQ(downloads(), before) << "no card was told to fetch a file";
+    }
 }
 
 }  // namespace

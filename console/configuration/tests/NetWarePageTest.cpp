@@ -20,6 +20,7 @@
 #include "console/configuration/ConfigurationLibraries.h"
 #include "console/configuration/frmConfiguration.h"
 #include "console/configuration/tests/NetWarePageFixture.h"
+#include "console/core/ChosenRow.h"
 #include "console/core/StringTable.h"
 #include "console/netware/NameListGrid.h"
 #include "console/netware/NetWareLibraries.h"
@@ -87,6 +88,16 @@ class NetWarePageTest : public NetWarePageFixture {
         page_->cmdAdd->click();
     }
     // Answers the NetWare error dialog when it comes, keeping its text.
+    // Modify Mode on the row's print server queue, made a remote printer of the print server typed.
+    void ModifyToRemotePrinter(int row, const QString& printServer) {
+        SelectRow(row);
+        WhenModal<frmPrintMode>([printServer](frmPrintMode* mode) {
+            mode->optModeRP->click();
+            Type(mode->txtPrintServer, printServer);
+            mode->cmdOk->click();
+        });
+        page_->cmdModify->click();
+    }
     static void AnswerErrorDialog(QString& text) {
         WhenModal<frmNwError>([&text](frmNwError* error) {
             text = error->lblErrorString->text();
@@ -128,25 +139,13 @@ TEST_F(NetWarePageTest, ModeChangesMoveTheQueueOnTheCardAndInTheDirectory) {
     EXPECT_TRUE(Serviced("ACME", "KDR0000B1_ps.ENG.ORG", "Q2.ENG.ORG")) << Show("ACME");
     EXPECT_FALSE(Serviced("ACME", "KDR0000B1_rp.ENG.ORG", "Q2.ENG.ORG")) << Show("ACME");
 
-    SelectRow(0);
-    WhenModal<frmPrintMode>([](frmPrintMode* mode) {
-        mode->optModeRP->click();
-        Type(mode->txtPrintServer, "PS1");
-        mode->cmdOk->click();
-    });
-    page_->cmdModify->click();
+    ModifyToRemotePrinter(0, "PS1");
     EXPECT_EQ(Row(0), QStringList({"Q1", "FS1", "RPRINTER", "PS1"}));
     EXPECT_TRUE(Serviced("FS1", "PS1/KDR0000B1_rp", "Q1")) << Show("FS1");
     EXPECT_TRUE(boxes_.Shown().empty());
 
     // A directory print server typed without its context is refused, not sent as "PS1.".
-    SelectRow(1);
-    WhenModal<frmPrintMode>([](frmPrintMode* mode) {
-        mode->optModeRP->click();
-        Type(mode->txtPrintServer, "PS1");
-        mode->cmdOk->click();
-    });
-    page_->cmdModify->click();
+    ModifyToRemotePrinter(1, "PS1");
     ASSERT_EQ(boxes_.Shown().size(), 1u);
     EXPECT_EQ(boxes_.Shown()[0].text, LoadString(9420));
     EXPECT_EQ(Row(1), QStringList({"Q2.ENG.ORG", "ACME", "PSERVER", "-"}));
@@ -210,6 +209,67 @@ TEST_F(NetWarePageTest, OkLeavesTheCardsOwnDelaysThatNobodyChanged) {
     }
 }
 
+// The delays typed key by key are the person's until OK: the page's reload after an Add (that
+// followed a first read that failed), after a Modify and after a Remove keeps them, and OK writes
+// each; a delay the card does not take is named. The queues stay as the commands left them.
+TEST_F(NetWarePageTest, TypedCheckDelaysOutliveEveryReloadAndOkWritesThem) {
+    const std::string configuration = kPrivate + "12.1.2.0", job = kPrivate + "12.1.1.0";
+    const auto typeInto = [](CheckDelayBox* box, const char* typed) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Tab);
+    };
+    LogIn();
+    ASSERT_EQ(cards_.Command("fault Nw ip next-error 5"), "ok");
+    OpenPage();
+    ASSERT_EQ(cards_.Command("fault Nw ip clear"), "ok");
+    ASSERT_EQ(boxes_.Shown().size(), 1u) << "the first read failed";
+    EXPECT_TRUE(page_->txtJobChkDelay->isEnabled());
+    typeInto(page_->txtJobChkDelay, "120");
+    typeInto(page_->txtCfgChkDelay, "45");
+    AddBinderyQueue();
+    EXPECT_EQ(page_->txtJobChkDelay->value(), 120);
+    EXPECT_EQ(page_->txtCfgChkDelay->value(), 45);
+    page_->pbuOK->click();
+    EXPECT_EQ(boxes_.Shown().size(), 1u) << boxes_.Shown().back().text.toStdString();
+    EXPECT_EQ(cards_.Number("Nw", job), 120);
+    EXPECT_EQ(cards_.Number("Nw", configuration), 45);
+
+    // Q1 serviced as the Add left it: changed to a remote printer of PS1, then removed.
+    OpenPage();
+    typeInto(page_->txtJobChkDelay, "90");
+    ModifyToRemotePrinter(0, "PS1");
+    ASSERT_EQ(Row(0), QStringList({"Q1", "FS1", "RPRINTER", "PS1"}));
+    EXPECT_EQ(page_->txtJobChkDelay->value(), 90) << "kept over Modify's reload";
+    typeInto(page_->txtCfgChkDelay, "30");
+    SelectRow(0);
+    page_->cmdRemove->click();
+    ASSERT_EQ(Cell(0, 1), "< No Queues >");
+    EXPECT_EQ(page_->txtJobChkDelay->value(), 90) << "kept over Remove's reload";
+    EXPECT_EQ(page_->txtCfgChkDelay->value(), 30);
+    page_->pbuOK->click();
+    EXPECT_EQ(cards_.Number("Nw", job), 90);
+    EXPECT_EQ(cards_.Number("Nw", configuration), 30);
+    EXPECT_EQ(CardRows(), "");
+    EXPECT_FALSE(Serviced("FS1", "PS1/KDR0000B1_rp", "Q1")) << Show("FS1");
+    EXPECT_FALSE(Serviced("FS1", "KDR0000B1/KDR0000B1_ps", "Q1")) << Show("FS1");
+
+    // The card takes no set: each delay typed is tried, and named.
+    boxes_.Clear();
+    OpenPage();
+    typeInto(page_->txtJobChkDelay, "60");
+    typeInto(page_->txtCfgChkDelay, "20");
+    ASSERT_EQ(cards_.Command("fault Nw ip set-error 5"), "ok");
+    page_->pbuOK->click();
+    ASSERT_EQ(cards_.Command("fault Nw ip clear"), "ok");
+    ASSERT_EQ(boxes_.Shown().size(), 2u);
+    EXPECT_TRUE(boxes_.Shown()[0].text.startsWith(LoadString(9423))) << boxes_.Shown()[0].text.toStdString();
+    EXPECT_TRUE(boxes_.Shown()[1].text.startsWith(LoadString(9424))) << boxes_.Shown()[1].text.toStdString();
+    EXPECT_EQ(cards_.Number("Nw", job), 90);
+    EXPECT_EQ(cards_.Number("Nw", configuration), 30);
+}
+
 TEST_F(NetWarePageTest, AddsABinderyQueueAfterTheLoginItsListingAsksFor) {
     OpenPage();
     page_->txtJobChkDelay->setValue(60);
@@ -218,6 +278,9 @@ TEST_F(NetWarePageTest, AddsABinderyQueueAfterTheLoginItsListingAsksFor) {
         EXPECT_EQ(dialog->txtCurrentContext->text(), "ENG.ORG");
         EXPECT_GE(RowNamed(dialog->grdItems, "Q2"), 0);
         SavePicture(dialog, "frmAddQueue-directory");
+        EXPECT_EQ(ChosenRow(dialog->grdItems), -1) << "the listing chooses no queue";
+        EXPECT_FALSE(dialog->cmdOk->isEnabled());
+        Pick(dialog->grdItems, "Q2");
         // A directory queue needs a context: an emptied box leaves nothing to add or create.
         EXPECT_TRUE(dialog->cmdOk->isEnabled());
         dialog->txtCurrentContext->clear();
@@ -349,7 +412,8 @@ const Refusal kRefusals[] = {
     {"AddPrintServerNotCreated", "netware fault create-ps 1 -1", Refusal::kAdd, 30010, false, false},
     {"AddPrinterNotConfigured", "netware fault add-value 1 -1", Refusal::kAdd, 15029, true, false},
     {"AddEntryRefused", "netware fault add-value 2 -1", Refusal::kAdd, 30011, false, false},
-    {"AddRefusedByTheCard", "fault Nw ip error 5", Refusal::kAdd, 25011, true, false},
+    // The card refuses the new row and still answers reads.
+    {"AddRefusedByTheCard", "fault Nw ip set-error 5", Refusal::kAdd, 25011, true, false},
     {"RemoveEntryRefused", "netware fault remove-value 1 -1", Refusal::kRemove, 30014, false, true},
     {"RemoveRefusedByTheCard", "fault Nw ip error 5", Refusal::kRemove, 25011, true, true},
     {"ModifyPrintServerNotCreated", "netware fault create-ps 1 -1", Refusal::kModify, 30028, false, true},
@@ -413,8 +477,9 @@ TEST_P(NetWareRefusalTest, ShowsItsMessageAndLeavesCardAndDirectoryAgreeing) {
     EXPECT_FALSE(Serviced("FS1", added ? remote : own, "Q1")) << Show("FS1");
 }
 
-// Adding again a queue the card and the directory already service, when the card then refuses: the
-// service was there before the command, so the directory keeps it along with the card's row.
+// Adding again a queue the card and the directory already service, when the card then answers
+// nothing at all: nothing is taken back, so the directory keeps the service along with the card's
+// row, and the person is told.
 TEST_F(NetWarePageTest, ACardRefusingAQueueServicedBeforeLeavesTheDirectoryAsItWas) {
     LogIn();
     char server[] = "FS1", queue[] = "Q1", printServer[] = "KDR0000B1", printer[] = "KDR0000B1_ps";
@@ -427,6 +492,8 @@ TEST_F(NetWarePageTest, ACardRefusingAQueueServicedBeforeLeavesTheDirectoryAsItW
     AddBinderyQueue();
     ASSERT_EQ(cards_.Command("fault Nw ip clear"), "ok");
     EXPECT_EQ(errorText, LoadString(25011));
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    EXPECT_EQ(boxes_.Shown()[0].text, LoadString(9422));
     EXPECT_NE(CardRows().find("FS1\\Q1"), std::string::npos) << CardRows();
     EXPECT_TRUE(Serviced("FS1", "KDR0000B1/KDR0000B1_ps", "Q1")) << Show("FS1");
 }
@@ -441,7 +508,7 @@ TEST_F(NetWarePageTest, ACardRefusingAQueueUnderAnotherPrintServerTakesThatServi
     ASSERT_EQ(tessik::NwBiAddSerList(kAdapter, server, queue, 2, printServer, printer), kNwOk);
     OpenPage();
     ASSERT_EQ(Row(0), QStringList({"Q1", "FS1", "RPRINTER", "PS1"}));
-    ASSERT_EQ(cards_.Command("fault Nw ip error 5"), "ok");
+    ASSERT_EQ(cards_.Command("fault Nw ip set-error 5"), "ok");
     QString errorText;
     AnswerErrorDialog(errorText);
     AddBinderyQueue("PS2");
@@ -450,6 +517,34 @@ TEST_F(NetWarePageTest, ACardRefusingAQueueUnderAnotherPrintServerTakesThatServi
     EXPECT_EQ(CardRows(), "0006,FS1\\Q1,0001,2,0007,FS1\\PS1,0001,0");
     EXPECT_TRUE(Serviced("FS1", "PS1/KDR0000B1_rp", "Q1")) << Show("FS1");
     EXPECT_FALSE(Serviced("FS1", "PS2/KDR0000B1_rp", "Q1")) << Show("FS1");
+}
+
+// The page could not read this card's table, which services Q1 as a remote printer of PS1, and the
+// card cannot be read either while that very service is added again: the add fails at the card. The
+// card is back by the time its failure is told; its table, read before anything is taken back, lists
+// the service, so the directory keeps it, agreeing with the card.
+TEST_F(NetWarePageTest, ARefusedAddAfterAFailedReadTakesNothingTheCardStillServices) {
+    LogIn();
+    char server[] = "FS1", queue[] = "Q1", printServer[] = "PS1", printer[] = "KDR0000B1_rp";
+    ASSERT_EQ(tessik::NwBiAddSerList(kAdapter, server, queue, 2, printServer, printer), kNwOk);
+    const std::string rows = CardRows();
+    ASSERT_EQ(cards_.Command("fault Nw ip next-error 5"), "ok");
+    OpenPage();
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    EXPECT_EQ(boxes_.Shown()[0].text, LoadString(25011)) << "the page's read failed";
+    QString errorText;
+    WhenModal<frmNwError>([this, &errorText](frmNwError* error) {
+        errorText = error->lblErrorString->text();
+        EXPECT_EQ(cards_.Command("fault Nw ip clear"), "ok");
+        error->cmdOk->click();
+    });
+    AddBinderyQueue("PS1");
+    ASSERT_EQ(cards_.Command("fault Nw ip clear"), "ok");
+    EXPECT_EQ(errorText, LoadString(25011));
+    EXPECT_EQ(boxes_.Shown().size(), 1u) << boxes_.Shown().back().text.toStdString();
+    EXPECT_EQ(CardRows(), rows);
+    EXPECT_TRUE(Serviced("FS1", "PS1/KDR0000B1_rp", "Q1")) << Show("FS1");
+    EXPECT_FALSE(Serviced("FS1", "KDR0000B1/KDR0000B1_ps", "Q1")) << Show("FS1");
 }
 
 // The card whose page first read Q1 as serviced, a remote printer of PS1: this card (from which
@@ -477,10 +572,11 @@ class NetWareEarlierReadTest : public NetWarePageTest, public ::testing::WithPar
                           "card Other mac=00C0DE0000B2 ip=127.0.2.2 protocols=ip engine=office\n") {}
 };
 
-// When the page's latest read of this card's table failed, nothing is known of what the card serviced
-// before, whatever an earlier read (of this card or another) listed: a refused add takes its
-// directory part back, and every other card's service stays as it was.
-TEST_P(NetWareEarlierReadTest, ACardRefusingAfterItsTableCouldNotBeReadTakesTheAddBack) {
+// When this card's table cannot be read, by the page nor after the card refused an add, nothing is
+// known of what the card services, whatever an earlier read (of this card or another) listed: the
+// add's directory part is not taken back, the person is told, and every other card's service stays
+// as it was.
+TEST_P(NetWareEarlierReadTest, ACardRefusingWhileItsTableCannotBeReadTakesNothingBackAndSaysSo) {
     const EarlierRead& earlier = GetParam();
     const bool thisCard = std::string(earlier.card) == kAdapter;
     LogIn();
@@ -503,8 +599,10 @@ TEST_P(NetWareEarlierReadTest, ACardRefusingAfterItsTableCouldNotBeReadTakesTheA
     AddBinderyQueue("PS1");
     ASSERT_EQ(cards_.Command("fault Nw ip clear"), "ok");
     EXPECT_EQ(errorText, LoadString(25011));
+    ASSERT_EQ(boxes_.Shown().size(), 2u);
+    EXPECT_EQ(boxes_.Shown()[1].text, LoadString(9422));
     EXPECT_EQ(CardRows(), "");
-    EXPECT_FALSE(Serviced("FS1", "PS1/KDR0000B1_rp", "Q1")) << Show("FS1");
+    EXPECT_TRUE(Serviced("FS1", "PS1/KDR0000B1_rp", "Q1")) << "not taken back: " << Show("FS1");
     EXPECT_EQ(CardRows(kOtherAdapter), thisCard ? "" : "0006,FS1\\Q1,0001,2,0007,FS1\\PS1,0001,0");
     EXPECT_EQ(Serviced("FS1", "PS1/KDR0000B2_rp", "Q1"), !thisCard) << Show("FS1");
 }

@@ -15,6 +15,7 @@
 
 #include "confighelper/JobListFormat.h"
 #include "console/core/CardWait.h"
+#include "console/core/ChosenRow.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/InstalledPrinters.h"
@@ -217,9 +218,10 @@ void frmJobQueue::mnuRefresh_Click() {
         }
         queues.push_back(std::move(*jobs));
     }
-    const QTreeWidgetItem* selected = lstJobQueue->currentItem();
-    const std::uint32_t keptJob = selected != nullptr ? selected->data(0, kJobIdRole).toUInt() : 0;
-    const QString keptPrinter = selected != nullptr ? selected->text(kPrinterColumn) : QString();
+    // Only a job the person chose stays chosen: a row the focus made current is no choice.
+    const QTreeWidgetItem* chosen = lstJobQueue->topLevelItem(ChosenRow(lstJobQueue));
+    const std::uint32_t keptJob = chosen != nullptr ? chosen->data(0, kJobIdRole).toUInt() : 0;
+    const QString keptPrinter = chosen != nullptr ? chosen->text(kPrinterColumn) : QString();
     auto& widths = State().options.jobQueueWidths;
     for (int column = 0; column < kColumns; ++column) {
         widths[static_cast<std::size_t>(column)] = lstJobQueue->columnWidth(column) * kTwipsPerPixel;
@@ -260,14 +262,14 @@ void frmJobQueue::AddJobs(const QueueJobs& jobs) {
 
 // Pause, Resume and Cancel act on the chosen job: without one they are not offered.
 void frmJobQueue::EnableJobCommands() {
-    const QTreeWidgetItem* chosen = lstJobQueue->currentItem();
-    const bool job = chosen != nullptr && chosen->isSelected();
+    const bool job = ChosenRow(lstJobQueue) >= 0;
     for (Item item : {kItemPause, kItemResume, kItemCancel}) {
         items_[item]->setEnabled(job);
     }
 }
 
 // The job of that id on that printer, when it is still listed: never another job of the same name.
+// Without it no job is chosen.
 void frmJobQueue::SelectJob(std::uint32_t jobId, const QString& printer) {
     for (int i = 0; i < lstJobQueue->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = lstJobQueue->topLevelItem(i);
@@ -277,11 +279,12 @@ void frmJobQueue::SelectJob(std::uint32_t jobId, const QString& printer) {
             return;
         }
     }
+    ChooseNothing(lstJobQueue);
 }
 
 void frmJobQueue::JobCommand(std::int32_t command) {
-    const QTreeWidgetItem* selected = lstJobQueue->currentItem();
-    if (selected == nullptr || !selected->isSelected()) {
+    const QTreeWidgetItem* selected = lstJobQueue->topLevelItem(ChosenRow(lstJobQueue));
+    if (selected == nullptr) {
         return;
     }
     const std::optional<QueueJobs> done =

@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "console/core/ChosenRow.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/LocalizeForm.h"
@@ -44,6 +45,7 @@ frmSelectPort::frmSelectPort(const std::vector<plat::MonitorPort>& ports, QWidge
     for (const plat::MonitorPort& port : ports) {
         new QTreeWidgetItem(lstPorts, {QString::fromStdString(port.name), Queues(port.printers)});
     }
+    ChooseNothing(lstPorts);
     lstPorts->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(btnOK, QDialogButtonBox::AcceptRole);
@@ -63,7 +65,7 @@ frmSelectPort::frmSelectPort(const std::vector<plat::MonitorPort>& ports, QWidge
 }
 
 void frmSelectPort::btnOK_Click() {
-    const QTreeWidgetItem* current = lstPorts->currentItem();
+    const QTreeWidgetItem* current = lstPorts->topLevelItem(ChosenRow(lstPorts));
     if (current == nullptr) {
         ShowPlainMessage(LoadString(kSelectPort), State().productTitle);
         return;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "console/core/ChosenRow.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/Messages.h"
@@ -30,6 +31,7 @@ frmSelectWin::frmSelectWin(const std::vector<QString>& printers, QWidget* parent
     for (const QString& printer : printers) {
         listWinPrinter->addItem(printer);
     }
+    ChooseNothing(listWinPrinter);
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(btnOpen, QDialogButtonBox::AcceptRole);
     buttons->addButton(btnCancel, QDialogButtonBox::RejectRole);
@@ -48,7 +50,7 @@ frmSelectWin::frmSelectWin(const std::vector<QString>& printers, QWidget* parent
 }
 
 void frmSelectWin::btnOpen_Click() {
-    const QListWidgetItem* current = listWinPrinter->currentItem();
+    const QListWidgetItem* current = listWinPrinter->item(ChosenRow(listWinPrinter));
     if (current == nullptr || current->text().isEmpty()) {
         ShowPlainMessage(LoadString(kSelectPrinter), State().productTitle);
         return;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,11 +22,14 @@
 #include "console/properties/frmProperties.h"
 #include "console/properties/tests/CardsFixture.h"
 #include "console/tests/PressButton.h"
+#include "console/tests/Typing.h"
 
 namespace consoletest {
 namespace {
 
 using console::Setting;
+
+constexpr int kWaitMs = 60000;  // a bound for a loaded machine, never a pace
 
 // A list setting: its objects under E.1, the first string id of its table and the table's size.
 struct MaskedList {
@@ -61,6 +65,50 @@ QStringList MaskTexts(int firstText, int entries, long long mask) {
         }
     }
     return texts;
+}
+
+// While it lives, message boxes are the real ones: each that comes up is recorded once it has taken
+// the focus, and closed with Enter, as a person closes it; the window gets the activation back, as a
+// window system gives it (the offscreen platform does not). The recorder answers them again after.
+class RealMessageBoxes {
+  public:
+    RealMessageBoxes(MessageRecorder& recorder, QWidget* window) : recorder_(recorder) {
+        console::SetMessageHook({});
+        QObject::connect(&poll_, &QTimer::timeout, [this, window] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || QApplication::activeWindow() != box || box->focusWidget() == nullptr) {
+                return;
+            }
+            shown_ << box->text();
+            QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+            QTimer::singleShot(0, window, [window] { window->activateWindow(); });
+        });
+        poll_.start(20);
+    }
+    ~RealMessageBoxes() { recorder_.Install(); }
+    const QStringList& Shown() const { return shown_; }
+
+  private:
+    MessageRecorder& recorder_;
+    QTimer poll_;
+    QStringList shown_;
+};
+
+void AwaitActive(QWidget* window) {
+    ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, kWaitMs));
+}
+
+// The box's page shown and the focus in it, its text selected, as a click into it leaves it.
+void FocusBox(console::frmProperties& dialog, console::NumberBox* box) {
+    AwaitActive(&dialog);
+    QTabWidget* tabs = dialog.Tabs();
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        if (tabs->widget(tab)->isAncestorOf(box)) {
+            tabs->setCurrentIndex(tab);
+        }
+    }
+    box->setFocus(Qt::MouseFocusReason);
+    box->selectAll();
 }
 
 class PropertiesDialogTest : public CardsFixture {
@@ -345,14 +393,21 @@ TEST_F(PropertiesDialogTest, CustomPaperKeepsTheMarginsAndTypedNumbersAreChecked
     EXPECT_EQ(top->text(), "4") << "capped at what the paper allows";
     EXPECT_EQ(dialog->Slots().At(Setting::TopMargin).valueText, "40");
 
-    // A number outside the range, or no number, is never stored.
+    // A number outside the range, or no number, is never stored; the range is told once the box is
+    // left, and then Custom width takes its fall-back.
     dialog->Choose(Setting::PaperSize, "Custom");
     QLineEdit* width = dialog->Box(Setting::CustomWidth)->findChild<QLineEdit*>();
     width->clear();
     QTest::keyClicks(dialog->Box(Setting::CustomWidth), "300");
     EXPECT_EQ(dialog->Slots().At(Setting::CustomWidth).valueText, "210") << "as read";
-    EXPECT_EQ(boxes.Shown().size(), 3u) << "3, 30 and 300 are all out of range";
+    EXPECT_TRUE(boxes.Shown().empty()) << "no check per key";
+    dialog->show();
+    FocusBox(*dialog, dialog->Box(Setting::CustomWidth));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_TRUE(boxes.Shown().back().text.startsWith("Value out of range: Range is   76 -  215"));
+    EXPECT_EQ(width->text(), "76");
+    EXPECT_EQ(dialog->Slots().At(Setting::CustomWidth).valueText, "76");
     width->selectAll();
     QTest::keyClicks(dialog->Box(Setting::CustomWidth), "100");
     EXPECT_EQ(dialog->Slots().At(Setting::CustomWidth).valueText, "100");
@@ -360,14 +415,23 @@ TEST_F(PropertiesDialogTest, CustomPaperKeepsTheMarginsAndTypedNumbersAreChecked
     pitch->setText("12abc");
     emit dialog->Box(Setting::Pitch)->Edited();
     EXPECT_FALSE(dialog->Slots().At(Setting::Pitch).changed) << "pasted text that is no number";
+    boxes.Clear();
     dialog->pbuOK_Click();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_TRUE(boxes.Shown().back().text.startsWith("Value out of range: Range is   0.44 -  99.99"));
+    EXPECT_TRUE(dialog->isVisible()) << "OK stays open on the pitch";
+    EXPECT_EQ(Card1(kCustomPaper, "2.20.0"), 210) << "nothing written";
+    pitch->selectAll();
+    QTest::keyClicks(dialog->Box(Setting::Pitch), "12");
+    dialog->pbuOK_Click();
+    EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(Card1(kCustomPaper, "2.20.0"), 100);
     EXPECT_EQ(Card1(kCustomPaper, "2.10.0"), 40);
 }
 
-// What a number box shows when OK is pressed is what OK writes, however OK is pressed: a box still
-// being edited is taken as leaving it takes it (a number it cannot take gives way to its fall-back,
-// or to what the box held before); a box only visited writes nothing.
+// What a number box shows when OK is pressed is what OK writes, however OK is pressed: a number a box
+// cannot take is told, then gives way to the box's fall-back, or else keeps OK open on the box with
+// nothing written; a box only visited writes nothing.
 TEST_F(PropertiesDialogTest, OkWritesWhatTheNumberBoxesShowByEnterMnemonicOrMouse) {
     struct Case {
         Setting setting;
@@ -375,13 +439,15 @@ TEST_F(PropertiesDialogTest, OkWritesWhatTheNumberBoxesShowByEnterMnemonicOrMous
         std::int32_t onCard;
         const char* typed;     // null: the box only gets the focus
         std::int32_t written;  // -1: nothing is written
-        const char* shown;     // the box's text as OK writes it
+        const char* shown;     // the box's text after OK
+        bool stays;            // OK leaves the dialog open, the focus on the box
     };
     const Case cases[] = {
-        {Setting::Copies, "2.5.0", 5, "12", 12, "12"},
-        {Setting::Copies, "2.5.0", 5, "0", 1, "1"},      // below the range: its fall-back
-        {Setting::Lines, "6.6.0", 60, "200", -1, "60"},  // 20 stood in the box on the way to 200
-        {Setting::Copies, "2.5.0", 0, nullptr, -1, "0"},
+        {Setting::Copies, "2.5.0", 5, "12", 12, "12", false},
+        {Setting::Copies, "2.5.0", 5, "0", 1, "1", false},      // below the range: its fall-back
+        {Setting::Lines, "6.6.0", 60, "200", -1, "200", true},  // no fall-back: kept as typed
+        {Setting::TopMargin, "2.10.0", 45, "10", -1, "10", true},
+        {Setting::Copies, "2.5.0", 0, nullptr, -1, "0", false},
     };
     for (const Case& c : cases) {
         for (const Press press : kEveryPress) {
@@ -406,8 +472,14 @@ TEST_F(PropertiesDialogTest, OkWritesWhatTheNumberBoxesShowByEnterMnemonicOrMous
             if (c.typed != nullptr) {
                 QTest::keyClicks(box, c.typed);
             }
+            boxes.Clear();
             PressButton(dialog->findChild<QPushButton*>("pbuOK"), press);
-            EXPECT_FALSE(dialog->isVisible()) << what;
+            EXPECT_EQ(dialog->isVisible(), c.stays) << what;
+            if (c.stays) {
+                EXPECT_TRUE(box->hasFocus()) << what;
+            }
+            const bool outOfRange = c.stays || (c.typed != nullptr && c.shown != std::string(c.typed));
+            EXPECT_EQ(boxes.Shown().size(), outOfRange ? 1u : 0u) << what;
             EXPECT_EQ(box->findChild<QLineEdit*>()->text(), c.shown) << what;
             dialog->reject();  // one that OK left open goes before it is destroyed
             EXPECT_EQ(Card1(kCompact, c.item), c.written < 0 ? c.onCard : c.written) << what;
@@ -417,6 +489,98 @@ TEST_F(PropertiesDialogTest, OkWritesWhatTheNumberBoxesShowByEnterMnemonicOrMous
                     << what << " card " << card;
             }
         }
+    }
+}
+
+// Numbers typed key by key with the real message boxes: nothing is checked per key, so 20 can be
+// typed into Lines per page; leaving a box or OK checks it, and its range is told. Lines per page
+// (no fall-back) keeps what was typed and OK stays open on it; Copies takes its fall-back, shown.
+// Another window taking the focus is no leaving. OK writes what the boxes then show, to this card
+// alone.
+TEST_F(PropertiesDialogTest, NumbersTypedKeyByKeyAreCheckedOnlyOnLeavingWithTheRealMessageBox) {
+    PutCardValue(kCompact, E + ".1.6.6.0", sim::MibValue::Integer(60));
+    PutCardValue(kCompact, E + ".1.2.5.0", sim::MibValue::Integer(5));
+    std::uint32_t sets[kCardCount];
+    for (int card = 0; card < kCardCount; ++card) {
+        sets[card] = SetsSeen(static_cast<Card>(card));
+    }
+    auto dialog = Open(kCompact);
+    dialog->show();
+    console::NumberBox* lines = dialog->Box(Setting::Lines);
+    console::NumberBox* copies = dialog->Box(Setting::Copies);
+    QLineEdit* linesText = lines->findChild<QLineEdit*>();
+    const QString range = console::LoadString(12008).left(10);
+    RealMessageBoxes real(boxes, dialog.get());
+
+    FocusBox(*dialog, lines);
+    TypeAtFocus("20");
+    EXPECT_EQ(linesText->text(), "20");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(real.Shown().isEmpty()) << real.Shown().join(" | ").toStdString();
+
+    FocusBox(*dialog, lines);
+    TypeAtFocus("200");
+    EXPECT_TRUE(real.Shown().isEmpty()) << "no check per key";
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    AwaitActive(&other);
+    other.hide();
+    dialog->activateWindow();
+    AwaitActive(dialog.get());
+    EXPECT_TRUE(real.Shown().isEmpty()) << "another window took the focus";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return real.Shown().size() == 1; }, kWaitMs));
+    EXPECT_TRUE(real.Shown().back().startsWith(range)) << real.Shown().back().toStdString();
+    EXPECT_TRUE(real.Shown().back().contains("5 -  128")) << real.Shown().back().toStdString();
+    EXPECT_EQ(linesText->text(), "200") << "kept as typed";
+    EXPECT_EQ(dialog->Slots().At(Setting::Lines).valueText, "20") << "the number last left in range";
+    SavePicture(dialog.get(), "frmProperties-number-out-of-range");
+
+    FocusBox(*dialog, lines);
+    QTest::keyClick(linesText, Qt::Key_End);
+    QTest::keyClick(linesText, Qt::Key_Return);  // OK is the default button
+    ASSERT_TRUE(QTest::qWaitFor([&] { return real.Shown().size() == 2; }, kWaitMs));
+    EXPECT_TRUE(dialog->isVisible()) << "OK stays open";
+    AwaitActive(dialog.get());
+    EXPECT_TRUE(lines->hasFocus());
+    EXPECT_EQ(linesText->text(), "200");
+
+    FocusBox(*dialog, copies);
+    TypeAtFocus("1000");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return real.Shown().size() == 3; }, kWaitMs));
+    EXPECT_TRUE(real.Shown().back().contains("1 -  999")) << real.Shown().back().toStdString();
+    EXPECT_EQ(copies->findChild<QLineEdit*>()->text(), "1") << "its fall-back, shown";
+
+    FocusBox(*dialog, lines);
+    TypeAtFocus("20");
+    QTest::keyClick(linesText, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, kWaitMs));
+    EXPECT_EQ(real.Shown().size(), 3);
+    EXPECT_EQ(Card1(kCompact, "6.6.0"), 20);
+    EXPECT_EQ(Card1(kCompact, "2.5.0"), 1);
+    for (int card = 0; card < kCardCount; ++card) {
+        EXPECT_EQ(SetsSeen(static_cast<Card>(card)) > sets[card], card == kCompact) << "card " << card;
+    }
+}
+
+// Esc with a number out of range in the box being edited closes the dialog: nothing is checked,
+// told or written.
+TEST_F(PropertiesDialogTest, EscWithANumberOutOfRangeSaysAndWritesNothing) {
+    std::uint32_t sets[kCardCount];
+    for (int card = 0; card < kCardCount; ++card) {
+        sets[card] = SetsSeen(static_cast<Card>(card));
+    }
+    auto dialog = Open(kCompact);
+    dialog->show();
+    FocusBox(*dialog, dialog->Box(Setting::Lines));
+    TypeAtFocus("200");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text.toStdString();
+    for (int card = 0; card < kCardCount; ++card) {
+        EXPECT_EQ(SetsSeen(static_cast<Card>(card)), sets[card]) << "card " << card;
     }
 }
 
