@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "console/core/ChosenRow.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/LocalizeForm.h"
 #include "console/core/Messages.h"
@@ -140,7 +141,7 @@ frmBrowse::frmBrowse(QWidget* owner)
         txtCurrentContext->setText(BrowseContext.trimmed().isEmpty() ? QString(kRootContext) : BrowseContext);
         BrowseNds(grdContents, BrowseTree, txtCurrentContext->text(), BrowseMode, pictures_);
     }
-    ShowFirstRow();
+    ShowListing();
     adjustSize();
     PlaceAgainst(this, owner);
 }
@@ -163,9 +164,9 @@ void frmBrowse::ListBinderyPrintServers() {
 }
 
 // A context is always a choice; a volume or a print server must be a real object row (never the
-// "<Empty>" or error mark).
+// "<Empty>" or error mark) that the person chose.
 void frmBrowse::UpdateOkButton() {
-    cmdOk->setEnabled(BrowseMode == kContextMode || IsObjectRow(grdContents, grdContents->currentRow()));
+    cmdOk->setEnabled(BrowseMode == kContextMode || IsObjectRow(grdContents, ChosenRow(grdContents)));
 }
 
 void frmBrowse::UpdateBackButton() {
@@ -182,7 +183,7 @@ void frmBrowse::RowChanged() {
 }
 
 void frmBrowse::grdContents_Expand() {
-    if (!busy_ && !BinderyList() && IsContainerRow(grdContents, grdContents->currentRow())) {
+    if (!busy_ && !BinderyList() && IsContainerRow(grdContents, ChosenRow(grdContents))) {
         Walk(ExpandNdsNode);
     }
 }
@@ -198,11 +199,12 @@ void frmBrowse::Walk(const WalkStep& step) {
         const BusyCursor hourglass;
         step(grdContents, BrowseTree, txtCurrentContext, BrowseMode, pictures_);
     }
-    ShowFirstRow();
+    ShowListing();
 }
 
-void frmBrowse::ShowFirstRow() {
-    HighlightGridRow(grdContents, 0);
+// A listing holds no choice: OK gives a row only once the person chose it.
+void frmBrowse::ShowListing() {
+    ChooseNothing(grdContents);
     UpdateOkButton();
     UpdateBackButton();
 }
@@ -211,7 +213,7 @@ bool frmBrowse::eventFilter(QObject* watched, QEvent* event) {
     if (watched == grdContents && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-            IsContainerRow(grdContents, grdContents->currentRow())) {
+            IsContainerRow(grdContents, ChosenRow(grdContents))) {
             grdContents_Expand();
             return true;
         }
@@ -226,7 +228,7 @@ bool frmBrowse::eventFilter(QObject* watched, QEvent* event) {
 void frmBrowse::cmdOk_Click() {
     busy_ = true;
     const BusyCursor hourglass;
-    const QString name = GridRowName(grdContents, grdContents->currentRow());
+    const QString name = GridRowName(grdContents, ChosenRow(grdContents));
     const QString context = txtCurrentContext->text();
     if (BrowseMode == kContextMode) {
         BrowseChoice = context;
