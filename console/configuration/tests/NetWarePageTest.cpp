@@ -256,6 +256,14 @@ TEST_F(NetWarePageTest, RemoveAndModifyActOnlyOnTheQueueThePersonChose) {
     EXPECT_EQ(CardRows().find("FS1\\Q1"), std::string::npos) << CardRows();
     expectNothingChosen("after the mode change's reload");
     EXPECT_EQ(boxes_.Shown().size(), 1u) << "no message but the removal's question";
+
+    // Return in the list with no queue chosen is the dialog's OK: the queue stays as it is.
+    const std::string changed = CardRows();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_FALSE(page_->isVisible());
+    EXPECT_EQ(CardRows(), changed);
+    EXPECT_EQ(serviced(), std::vector<bool>({false, true, false})) << Show("ACME") << Show("FS1");
 }
 
 TEST_F(NetWarePageTest, OkWritesTheCheckDelaysThatChanged) {
