@@ -23,6 +23,7 @@
 #include "console/core/ChosenRow.h"
 #include "console/core/StringTable.h"
 #include "console/netware/NameListGrid.h"
+#include "console/netware/NetWareGlobals.h"
 #include "console/netware/NetWareLibraries.h"
 #include "console/netware/frmAddQueue.h"
 #include "console/netware/frmBrowse.h"
@@ -264,6 +265,38 @@ TEST_F(NetWarePageTest, RemoveAndModifyActOnlyOnTheQueueThePersonChose) {
     EXPECT_FALSE(page_->isVisible());
     EXPECT_EQ(CardRows(), changed);
     EXPECT_EQ(serviced(), std::vector<bool>({false, true, false})) << Show("ACME") << Show("FS1");
+}
+
+// Modify Mode's browse for a print server lists the file server's print servers with none chosen:
+// Return there gives nothing back, and the queue keeps its mode until the person chooses one.
+TEST_F(NetWarePageTest, ModifyModeBrowsesToThePrintServerThePersonChose) {
+    ServeTwoQueues();
+    OpenPage();
+    const std::string rows = CardRows();
+    QString unchosen = "browse not opened";
+    WhenModal<frmPrintMode>([&unchosen](frmPrintMode* mode) {
+        mode->optModeRP->click();
+        WhenModal<frmBrowse>([&unchosen](frmBrowse* browse) {
+            QTableWidget* grid = browse->grdContents;
+            QTest::keyClick(grid, Qt::Key_Return);
+            unchosen = browse->isVisible() && ChosenRow(grid) == -1 && !browse->cmdOk->isEnabled()
+                           ? QString()
+                           : "Return took " + BrowseChoice;
+            QTest::keyClick(grid, Qt::Key_Down);
+            QTest::keyClick(grid, Qt::Key_Return);
+        });
+        mode->cmdBrowse->click();
+        EXPECT_EQ(mode->txtPrintServer->text(), "PS1");
+        mode->cmdOk->click();
+    });
+    SelectRow(0);
+    page_->cmdModify->click();
+    EXPECT_EQ(unchosen, QString());
+    EXPECT_EQ(Row(0), QStringList({"Q1", "FS1", "RPRINTER", "PS1"}));
+    EXPECT_NE(CardRows(), rows);
+    EXPECT_TRUE(Serviced("FS1", "PS1/KDR0000B1_rp", "Q1")) << Show("FS1");
+    EXPECT_FALSE(Serviced("FS1", "KDR0000B1/KDR0000B1_ps", "Q1")) << Show("FS1");
+    EXPECT_TRUE(Serviced("ACME", "KDR0000B1_rp.ENG.ORG", "Q2.ENG.ORG")) << Show("ACME");
 }
 
 TEST_F(NetWarePageTest, OkWritesTheCheckDelaysThatChanged) {
