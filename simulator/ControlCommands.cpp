@@ -87,6 +87,8 @@ FaultSwitches ChangedSwitches(FaultSwitches faults, const std::vector<std::strin
         faults.garbled = OnOff(words, 4);
     } else if (name == "drop") {
         faults.dropPercent = NumberOf<uint8_t>(value(), 0, 100);
+    } else if (name == "answers") {
+        faults.answers = NumberOf<int32_t>(value(), -1, 1000000);
     } else if (name == "clear") {
         faults = {};
     } else {

@@ -15,25 +15,35 @@ struct FaultSwitches {
     bool truncated = false;       // the answer loses its second half
     bool garbled = false;         // the answer's bytes after the outer header are scrambled
     uint8_t dropPercent = 0;      // this share of requests (0 to 100) is lost unseen
+    int32_t answers = -1;         // 0 or more: the requests answered from now on, then silent
 
     bool operator==(const FaultSwitches&) const = default;
 };
 
-// The switches of one protocol and the running share of lost requests, so that a share of n per
-// cent loses exactly n of every 100 requests, evenly spread.
+// The switches of one protocol, the running share of lost requests, so that a share of n per cent
+// loses exactly n of every 100 requests, evenly spread, and the answers left before the card falls
+// silent.
 class FaultState {
   public:
     const FaultSwitches& Switches() const { return switches_; }
     void Set(const FaultSwitches& switches) {
         switches_ = switches;
         dropCredit_ = 0;
+        answersLeft_ = switches.answers;
     }
-    // True when this request is one of the share that is lost.
-    bool TakeDrop() {
+    // True when this request goes unanswered: the card is silent, has given its last answer, or the
+    // request is one of the share that is lost.
+    bool TakeLoss() {
+        if (switches_.silent || answersLeft_ == 0) {
+            return true;
+        }
         dropCredit_ += switches_.dropPercent;
         if (dropCredit_ >= 100) {
             dropCredit_ -= 100;
             return true;
+        }
+        if (answersLeft_ > 0) {
+            --answersLeft_;
         }
         return false;
     }
@@ -41,6 +51,7 @@ class FaultState {
   private:
     FaultSwitches switches_;
     uint32_t dropCredit_ = 0;
+    int32_t answersLeft_ = -1;
 };
 
 }  // namespace sim

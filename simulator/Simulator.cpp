@@ -365,7 +365,7 @@ void Simulator::HandleIpx(const LanSource& source) {
             continue;
         }
         FaultState& faults = card.Faults(Protocol::Ipx);
-        if (faults.Switches().silent || faults.TakeDrop()) {
+        if (faults.TakeLoss()) {
             continue;
         }
         if (std::optional<std::vector<uint8_t>> reply = AnswerServiceQuery(card, datagram->bytes)) {

@@ -225,7 +225,7 @@ void Damage(const FaultSwitches& faults, std::vector<uint8_t>& bytes) {
 std::optional<Outgoing> AnswerRequest(Card& card, std::span<const uint8_t> datagram, const Peer& from) {
     FaultState& faults = card.Faults(from.protocol);
     const FaultSwitches& switches = faults.Switches();
-    if (switches.silent || faults.TakeDrop()) {
+    if (faults.TakeLoss()) {
         return std::nullopt;
     }
     AgentCounters& counters = card.Counters();

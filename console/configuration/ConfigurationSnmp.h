@@ -8,7 +8,8 @@
 
 // The network interface dialog's exchanges with a print server: gets of several objects at once and
 // of whole object groups, with an answer buffer that grows to what the library says it needs, and
-// sets of a prepared value text. Values come back split by their byte counts (ParseReply).
+// sets of a prepared value text. Values come back split by their byte counts (ParseReply). Each runs
+// on a worker while the console waits (CallCard): kCardCallCancelled when the person cancelled.
 namespace console {
 
 std::int32_t GetValues(const QString& adapter, const QStringList& oids, std::vector<QString>& values);

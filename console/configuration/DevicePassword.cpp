@@ -1,10 +1,15 @@
 #include "console/configuration/DevicePassword.h"
 
 #include <QLineEdit>
-#include "console/core/ConsoleState.h"
 
+#include <optional>
+
+#include "console/core/CancelledWrites.h"
+#include "console/core/CardCalls.h"
+#include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/Messages.h"
+#include "console/core/StringTable.h"
 
 namespace console {
 
@@ -15,26 +20,45 @@ constexpr int kRecoveryPassword = 2;
 constexpr int kBlankPassword = 12022;
 constexpr int kMismatch = 12010;
 constexpr int kCannotSet = 12020;
+constexpr int kPasswordText = 33130;
 
-QString ReadPassword(int kind) {
-    State().currentPassword.clear();
-    GetPassword(kind);
-    return State().currentPassword;
+// One password object of the card, kept as the current password; a failure is shown and reads as
+// empty. None when the person cancelled the wait.
+std::optional<QString> ReadPassword(const QString& adapter, int kind) {
+    QString password;
+    const std::int32_t result = ReadPasswordObject(adapter, kind, password);
+    if (result == kCardCallCancelled) {
+        return std::nullopt;
+    }
+    if (result != 0) {
+        ShowResult(result, kWarning);
+        password.clear();
+    }
+    State().currentPassword = password;
+    return password;
 }
 
 }  // namespace
 
-PasswordCheck CheckDevicePassword(const QString& typed) {
-    const QString password = ReadPassword(kPassword);
-    if (password.isEmpty()) {
+PasswordCheck CheckDevicePassword(const QString& adapter, const QString& typed) {
+    State().currentPassword.clear();
+    const std::optional<QString> password = ReadPassword(adapter, kPassword);
+    if (!password) {
+        return PasswordCheck::kCancelled;
+    }
+    if (password->isEmpty()) {
         return PasswordCheck::kUnread;
     }
-    if (typed == password) {
+    if (typed == *password) {
         return PasswordCheck::kAccepted;
     }
-    const QString recovery = ReadPassword(kRecoveryPassword);
-    return !recovery.isEmpty() && typed.compare(recovery, Qt::CaseInsensitive) == 0 ? PasswordCheck::kAccepted
-                                                                                    : PasswordCheck::kRefused;
+    const std::optional<QString> recovery = ReadPassword(adapter, kRecoveryPassword);
+    if (!recovery) {
+        return PasswordCheck::kCancelled;
+    }
+    return !recovery->isEmpty() && typed.compare(*recovery, Qt::CaseInsensitive) == 0
+               ? PasswordCheck::kAccepted
+               : PasswordCheck::kRefused;
 }
 
 bool SetNewDevicePassword(const QString& adapter, QLineEdit* first, QLineEdit* second) {
@@ -50,7 +74,12 @@ bool SetNewDevicePassword(const QString& adapter, QLineEdit* first, QLineEdit* s
         second->selectAll();
         return false;
     }
-    if (SetPassword(adapter, password, kPassword) != 0) {
+    const std::int32_t result = SetPassword(adapter, password, kPassword);
+    if (result == kCardCallCancelled) {
+        TellCancelledWrites({}, LoadString(kPasswordText));
+        return false;
+    }
+    if (result != 0) {
         ShowMessage(kCannotSet, kWarning);
         return false;
     }

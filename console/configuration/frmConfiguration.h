@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 
+#include "console/configuration/CardExchanges.h"
 #include "console/configuration/SettingsTable.h"
 #include "console/configuration/SnmpSlots.h"
 #include "netware/TessikResults.h"
@@ -128,6 +130,7 @@ class frmConfiguration : public QDialog {
     void ConnectTips();
 
     // Reads.
+    bool ReadPages();
     void LoadNewServer(const PrintServerEntry& entry);
     void LoadGeneralAndTcpIp();
     void LoadNetWareSettings();
@@ -137,6 +140,7 @@ class frmConfiguration : public QDialog {
     void LoadSnmpPage();
     void ShowAddress(AddressBoxes* boxes, int row);
     void ReadFailed(std::int32_t result);
+    void TellReadFailure(std::int32_t result);
 
     // Control rules.
     void EnableTcpIpPage();
@@ -160,8 +164,8 @@ class frmConfiguration : public QDialog {
     void ReloadNetWarePage();
     const ServicedQueue* ChosenQueue() const;
     bool ModifyTarget(const ServicedQueue& queue, ModeChange& change);
-    void ChangeQueue(const std::function<NwResult()>& change, const std::function<void()>& takeBack,
-                     const std::function<void(NwResult)>& report);
+    void ChangeQueue(const std::function<std::optional<NwResult>()>& change,
+                     const std::function<void()>& takeBack, const std::function<void(NwResult)>& report);
     void NetWareClientLost();
 
     // SNMP page.
@@ -178,17 +182,22 @@ class frmConfiguration : public QDialog {
     // Writes.
     bool ValidateInput();
     bool GiveFirstAddress(const QString& address);
-    bool SendRows(const RowRequest& request);
+    bool SendRows(const RowRequest& request, Page page);
+    void Sent(Page page, std::int32_t result);
     bool SaveAppleTalkSettings();
     // How far OK's writes reached the card: not at all, the first address alone (its password was
     // not given), the general rows (name and description among them) but not every page, or
     // everything.
     enum class Reached { kNothing, kAddress, kGeneral, kEverything };
-    Reached SaveSettings();
+    Reached SaveSettings(bool newServer);
     void StoreRecord(const QString& address);
 
     QTabWidget* tabProtocols;
     QString adapter_;
+    CardExchanges exchanges_;
+    // The pages whose settings the card took in this OK, and the one whose set a Cancel cut short.
+    QStringList written_;
+    QString perhapsWritten_;
     int kind_ = 0;
     bool smbAvailable_ = false;
     QString loadedAuto_;

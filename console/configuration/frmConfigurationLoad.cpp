@@ -13,6 +13,7 @@
 #include "console/configuration/ConfigurationSnmp.h"
 #include "console/configuration/DialogBehaviours.h"
 #include "console/configuration/frmConfiguration.h"
+#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/EngineVersion.h"
@@ -67,14 +68,14 @@ QStringList ZoneNames(const QString& list) {
     return names;
 }
 
-std::int32_t ReadZones(const QString& adapter, QString& list) {
-    const QByteArray name = adapter.toLatin1();
+// A call for a worker (see CardExchanges).
+std::int32_t ReadZones(const QByteArray& adapter, QString& list) {
     std::uint32_t size = kZoneRoom;
     QByteArray buffer(static_cast<qsizetype>(size) + 1, '\0');
-    std::int32_t result = configlib::HelperGetAppleTalkZones(name.constData(), buffer.data(), &size);
+    std::int32_t result = configlib::HelperGetAppleTalkZones(adapter.constData(), buffer.data(), &size);
     if (result == kHelperBufferTooSmall) {
         buffer = QByteArray(static_cast<qsizetype>(size) + 1, '\0');
-        result = configlib::HelperGetAppleTalkZones(name.constData(), buffer.data(), &size);
+        result = configlib::HelperGetAppleTalkZones(adapter.constData(), buffer.data(), &size);
     }
     if (result == 0) {
         list = QString::fromLatin1(buffer.constData(), std::min<qsizetype>(size, buffer.size()));
@@ -100,34 +101,63 @@ bool frmConfiguration::Form_Load() {
         LoadNewServer(*entry);
         return true;
     }
-    kind_ = CheckEngineVersion().value_or(0);
-    smbAvailable_ = LoadSmbSettings();
-    tabProtocols->setTabEnabled(kSmb, smbAvailable_);
-    if (!IsSmallKind(kind_)) {
-        LoadNetWareSettings();
+    // The reads end at a cancelled wait, or at the first read the print server does not answer.
+    const CardAction action;
+    exchanges_.SetLoading(true);
+    const bool read = ReadPages();
+    exchanges_.SetLoading(false);
+    if (!read) {
+        return false;
     }
-    for (int id = kFirstMethodText; id <= (IsSmallKind(kind_) ? kDhcpText - 1 : kDhcpText); ++id) {
-        cmbIPAssignment->addItem(LoadString(id));
-    }
-    LoadGeneralAndTcpIp();
-    LoadSnmpPage();
-    const bool appleTalk = rows_[kRowAppleTalk].value == "5";
-    chkApple->setChecked(appleTalk);
-    EnableAppleTalkPage(appleTalk);
-    if (appleTalk) {
-        LoadAppleTalkPage();
-    }
-    netWareClient_ = LoadNetWarePage() != kNoClientLibrary;
-    const bool netWare = rows_[kRowNetWare].value == "1";
-    chkNetware->setChecked(netWare);
-    EnableNetWarePage(netWare && netWareClient_);
-    LoadIppSettings();
     EnableTcpIpPage();
     tabProtocols->setCurrentIndex(kGeneral);
     filling_ = false;
     adjustSize();
     CenterForm(this);
     return readSuccess_;
+}
+
+// Every page read from the card, in the order the pages depend on each other; false once the reads
+// ended (the person cancelled, or the card gave no answer).
+bool frmConfiguration::ReadPages() {
+    const auto ended = [this] { return exchanges_.Ended(); };
+    kind_ = CheckEngineVersion([this](const QString& oid, QString& value) {
+                return exchanges_.Get(adapter_, oid, value);
+            }).value_or(0);
+    smbAvailable_ = !ended() && LoadSmbSettings();
+    tabProtocols->setTabEnabled(kSmb, smbAvailable_);
+    if (!ended() && !IsSmallKind(kind_)) {
+        LoadNetWareSettings();
+    }
+    for (int id = kFirstMethodText; id <= (IsSmallKind(kind_) ? kDhcpText - 1 : kDhcpText); ++id) {
+        cmbIPAssignment->addItem(LoadString(id));
+    }
+    if (ended()) {
+        return false;
+    }
+    LoadGeneralAndTcpIp();
+    if (ended()) {
+        return false;
+    }
+    LoadSnmpPage();
+    const bool appleTalk = rows_[kRowAppleTalk].value == "5";
+    chkApple->setChecked(appleTalk);
+    EnableAppleTalkPage(appleTalk);
+    if (appleTalk && !ended()) {
+        LoadAppleTalkPage();
+    }
+    if (ended()) {
+        return false;
+    }
+    netWareClient_ = LoadNetWarePage() != kNoClientLibrary;
+    const bool netWare = rows_[kRowNetWare].value == "1";
+    chkNetware->setChecked(netWare);
+    EnableNetWarePage(netWare && netWareClient_);
+    if (ended()) {
+        return false;
+    }
+    LoadIppSettings();
+    return !ended();
 }
 
 // A dialog whose reads failed closes as soon as it shows.
@@ -168,8 +198,15 @@ void frmConfiguration::LoadNewServer(const PrintServerEntry& entry) {
 }
 
 void frmConfiguration::ReadFailed(std::int32_t result) {
-    ShowResult(result, kWarning);
+    TellReadFailure(result);
     readSuccess_ = false;
+}
+
+// Once the reads have ended, their failures have been said (or the person cancelled).
+void frmConfiguration::TellReadFailure(std::int32_t result) {
+    if (!exchanges_.Ended()) {
+        ShowResult(result, kWarning);
+    }
 }
 
 void frmConfiguration::ShowAddress(AddressBoxes* boxes, int row) {
@@ -179,18 +216,20 @@ void frmConfiguration::ShowAddress(AddressBoxes* boxes, int row) {
 
 void frmConfiguration::LoadGeneralAndTcpIp() {
     std::vector<QString> values;
-    std::int32_t result = GetGroup(adapter_, kGeneralGroup, values);
+    std::int32_t result = exchanges_.GetGroup(adapter_, kGeneralGroup, values);
     if (result != 0) {
         ReadFailed(result);
         return;
     }
     PutValues(rows_, kRowAppleTalk, kRowGateway, values);
     for (int row : {kRowName, kRowDescription}) {
-        result = GetObjects(adapter_, rows_[row].oid, rows_[row].value, 2);
+        std::vector<QString> text;
+        result = exchanges_.GetValues(adapter_, {rows_[row].oid}, text);
         if (result != 0) {
             ReadFailed(result);
             return;
         }
+        rows_[row].value = text.empty() ? QString() : text.front();
     }
     const bool protection = rows_[kRowProtection].value == "1";
     chkPasswordEnable->setChecked(protection);
@@ -208,8 +247,10 @@ void frmConfiguration::LoadGeneralAndTcpIp() {
 
 void frmConfiguration::LoadNetWareSettings() {
     std::vector<QString> values;
-    if (GetGroup(adapter_, kNetWareGroup, values) != 0) {
-        ShowPlainMessage(LoadString(kNoIpxParameters), State().productTitle);
+    if (exchanges_.GetGroup(adapter_, kNetWareGroup, values) != 0) {
+        if (!exchanges_.Ended()) {
+            ShowPlainMessage(LoadString(kNoIpxParameters), State().productTitle);
+        }
         return;
     }
     PutValues(rows_, kRowTcpIp, kRowFrameLast, values);
@@ -222,9 +263,9 @@ void frmConfiguration::LoadNetWareSettings() {
 
 void frmConfiguration::LoadAppleTalkPage() {
     std::vector<QString> values;
-    std::int32_t result = GetValues(adapter_, {kAppleTalkPortStatus}, values);
+    std::int32_t result = exchanges_.GetValues(adapter_, {kAppleTalkPortStatus}, values);
     if (result != 0) {
-        ShowResult(result, kWarning);
+        TellReadFailure(result);
         return;
     }
     const int status = values.empty() ? 0 : values.front().toInt();
@@ -232,7 +273,7 @@ void frmConfiguration::LoadAppleTalkPage() {
         ShowMessage(status == kAppleTalkStarting ? kAppleTalkComingUp : kWrongAppleTalkCode, kWarning);
         return;
     }
-    result = GetValues(adapter_, rows_.Oids(kRowAppleError, kRowApplePrinter), values);
+    result = exchanges_.GetValues(adapter_, rows_.Oids(kRowAppleError, kRowApplePrinter), values);
     if (result != 0) {
         ReadFailed(result);
         return;
@@ -242,12 +283,16 @@ void frmConfiguration::LoadAppleTalkPage() {
     txtARTimer->setValue(rows_[kRowRouterTimer].value.toInt());
     txtPrinterName->setText(rows_[kRowApplePrinter].value);
     txtPAPwait->setValue(rows_[kRowPapWait].value.toInt());
-    QString zones;
-    result = ReadZones(adapter_, zones);
+    auto zones = std::make_shared<QString>();
+    result = exchanges_.Run(adapter_,
+                            [adapter = adapter_.toLatin1(), zones] { return ReadZones(adapter, *zones); });
     if (result != 0) {
-        ShowResult(result, kWarning);
+        TellReadFailure(result);
+        if (exchanges_.Ended()) {
+            return;
+        }
     }
-    cmbZone->addItems(ZoneNames(zones));
+    cmbZone->addItems(ZoneNames(*zones));
     if (cmbZone->findText(rows_[kRowZone].value) < 0) {
         cmbZone->addItem(rows_[kRowZone].value);
     }
@@ -259,7 +304,7 @@ void frmConfiguration::LoadIppSettings() {
     const std::pair<int, int> reads[] = {{41, 41}, {42, 45}, {46, 47}, {48, 51}};
     for (const auto& [first, last] : reads) {
         std::vector<QString> values;
-        if (GetValues(adapter_, rows_.Oids(first, last), values) != 0) {
+        if (exchanges_.GetValues(adapter_, rows_.Oids(first, last), values) != 0) {
             return;
         }
         PutValues(rows_, first, last, values);
@@ -275,7 +320,7 @@ void frmConfiguration::LoadIppSettings() {
 
 bool frmConfiguration::LoadSmbSettings() {
     std::vector<QString> values;
-    if (GetValues(adapter_, rows_.Oids(kRowSmb, kRowWorkgroup), values) != 0) {
+    if (exchanges_.GetValues(adapter_, rows_.Oids(kRowSmb, kRowWorkgroup), values) != 0) {
         return false;
     }
     PutValues(rows_, kRowSmb, kRowWorkgroup, values);

@@ -12,10 +12,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include "console/configuration/CheckDelayBox.h"
 #include "console/configuration/ConfigurationLibraries.h"
 #include "console/configuration/DialogBehaviours.h"
 #include "console/configuration/frmConfiguration.h"
+#include "console/core/CardCalls.h"
 #include "console/core/ChosenRow.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/Messages.h"
@@ -199,20 +202,22 @@ bool frmConfiguration::LoadServicedQueues() {
     fillingGrid_ = true;
     // Until this card's table is read, nothing is known of what it services.
     NetWare().servicedQueues.clear();
-    const BusyCursor busy;
-    const QByteArray adapter = adapter_.toLatin1();
-    QByteArray buffer(static_cast<qsizetype>(kQueueListRoom) + 1, ' ');
-    std::uint32_t length = kQueueListRoom;
-    std::uint32_t count = 0;
-    const NwResult result = configlib::NwSNMPInit(adapter.constData(), buffer.data(), &length, &count);
+    auto list = std::make_shared<QString>();
+    const NwResult result = exchanges_.Run(adapter_, [adapter = adapter_.toLatin1(), list] {
+        QByteArray buffer(static_cast<qsizetype>(kQueueListRoom) + 1, ' ');
+        std::uint32_t length = kQueueListRoom;
+        std::uint32_t count = 0;
+        const NwResult read = configlib::NwSNMPInit(adapter.constData(), buffer.data(), &length, &count);
+        *list = QString::fromLatin1(buffer.constData(), std::min(length, kQueueListRoom));
+        return read;
+    });
     if (result != kNwOk) {
-        ShowResult(result, kWarning);
+        TellReadFailure(result);
         netWareUnavailable_ = true;
         fillingGrid_ = false;
         return false;
     }
-    NetWare().servicedQueues =
-        ReadServicedQueues(QString::fromLatin1(buffer.constData(), std::min(length, kQueueListRoom)));
+    NetWare().servicedQueues = ReadServicedQueues(*list);
     const std::vector<ServicedQueue>& queues = NetWare().servicedQueues;
     grdQueues->clearContents();
     grdQueues->clearSpans();
@@ -236,21 +241,23 @@ void frmConfiguration::LoadCheckDelays() {
         return;
     }
     EnableQueueButtons();
-    const BusyCursor busy;
     const QByteArray adapter = adapter_.toLatin1();
-    std::int32_t configuration = 0;
-    std::int32_t job = 0;
-    NwResult result = configlib::NwSNMPGetCfgCheckDelay(adapter.constData(), &configuration);
+    auto delays = std::make_shared<std::pair<std::int32_t, std::int32_t>>();  // configuration, job
+    NwResult result = exchanges_.Run(adapter_, [adapter, delays] {
+        return configlib::NwSNMPGetCfgCheckDelay(adapter.constData(), &delays->first);
+    });
     if (result == kNwOk) {
-        result = configlib::NwSNMPGetJobCheckDelay(adapter.constData(), &job);
+        result = exchanges_.Run(adapter_, [adapter, delays] {
+            return configlib::NwSNMPGetJobCheckDelay(adapter.constData(), &delays->second);
+        });
     }
     if (result != kNwOk) {
-        ShowResult(result, kWarning);
+        TellReadFailure(result);
         netWareUnavailable_ = true;
         return;
     }
-    txtCfgChkDelay->ShowCardValue(configuration);
-    txtJobChkDelay->ShowCardValue(job);
+    txtCfgChkDelay->ShowCardValue(delays->first);
+    txtJobChkDelay->ShowCardValue(delays->second);
 }
 
 int frmConfiguration::LoadNetWarePage() {
@@ -263,10 +270,13 @@ int frmConfiguration::LoadNetWarePage() {
     try {
         LoadCheckDelays();
         // Only whether the NetWare helper library can be called counts.
-        QByteArray trees(static_cast<qsizetype>(kTreeListRoom) + 1, ' ');
-        std::uint32_t length = kTreeListRoom;
-        std::int32_t count = 0;
-        tessik::NwListTrees(trees.data(), &length, &count);
+        exchanges_.Run(adapter_, [] {
+            QByteArray trees(static_cast<qsizetype>(kTreeListRoom) + 1, ' ');
+            std::uint32_t length = kTreeListRoom;
+            std::int32_t count = 0;
+            tessik::NwListTrees(trees.data(), &length, &count);
+            return kNwOk;
+        });
     } catch (const LibraryMissing&) {
         netWareUnavailable_ = true;
         return kNoClientLibrary;
@@ -309,7 +319,12 @@ void frmConfiguration::SaveCheckDelays() {
         }
         auto& set =
             box == txtJobChkDelay ? configlib::NwSNMPSetJobCheckDelay : configlib::NwSNMPSetCfgCheckDelay;
-        const NwResult result = set(adapter.constData(), *typed);
+        const NwResult result = exchanges_.Run(
+            adapter_, [&set, adapter, value = *typed] { return set(adapter.constData(), value); });
+        Sent(kNetWare, result);
+        if (result == kCardCallCancelled) {
+            return;  // nothing more is sent after a Cancel
+        }
         if (result != kNwOk) {
             ShowMessageEx(notTaken, kWarning, ResultText(result));
         }

@@ -6,6 +6,7 @@
 
 #include "console/configuration/ConfigurationLibraries.h"
 #include "console/configuration/frmConfiguration.h"
+#include "console/core/CardCalls.h"
 #include "console/core/ChosenRow.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FormHelpers.h"
@@ -14,6 +15,7 @@
 #include "console/netware/NetWareForms.h"
 #include "console/netware/NetWareGlobals.h"
 #include "console/netware/NetWareLibraries.h"
+#include "console/netware/NetWareWait.h"
 #include "console/netware/ServiceCalls.h"
 #include "console/netware/ServicedQueues.h"
 #include "console/netware/frmAddQueue.h"
@@ -59,21 +61,27 @@ void RestoreService(const ServicedQueue& queue) {
 
 // A mode change that failed half way may also have put the queue on its new print server: that
 // service is taken back before the old one is put back, so that one print server services the queue,
-// the one the card lists. Where the new service was never set up, nothing is taken.
+// the one the card lists. Where the new service was never set up, nothing is taken. A cancelled wait
+// ends the taking back.
 void TakeBackModeChange(const ServicedQueue& queue, const ModeChange& change) {
-    RemoveService({queue.queueHost, change.queue, change.mode, queue.queueHost, change.printServer});
-    RestoreService(queue);
+    if (RemoveService({queue.queueHost, change.queue, change.mode, queue.queueHost, change.printServer})) {
+        RestoreService(queue);
+    }
 }
 
 }  // namespace
 
 void frmConfiguration::cmdAdd_Click() {
+    const CardAction action;  // the page read again after the change
     NetWare().queueListChanged = false;
     frmAddQueue dialog(this);
     // The dialog has said that the NetWare helper library is missing; it does not open.
     if (dialog.ClientMissing()) {
         NetWare().clientAvailable = false;
         EnableQueueButtons();
+        return;
+    }
+    if (dialog.LoadCancelled()) {
         return;
     }
     dialog.exec();
@@ -136,18 +144,17 @@ const ServicedQueue* frmConfiguration::ChosenQueue() const {
 
 // Makes a change of a serviced queue on the card and in the directory: then the page reads the card
 // again; a refused change is reported and taken back, so that the directory holds the queue's
-// service as the card lists it.
-void frmConfiguration::ChangeQueue(const std::function<NwResult()>& change,
+// service as the card lists it. A change whose wait the person cancelled is followed by nothing.
+void frmConfiguration::ChangeQueue(const std::function<std::optional<NwResult>()>& change,
                                    const std::function<void()>& takeBack,
                                    const std::function<void(NwResult)>& report) {
     try {
-        NwResult result = kNwOk;
-        {
-            const BusyCursor busy;
-            result = change();
+        const std::optional<NwResult> result = change();
+        if (!result) {
+            return;
         }
-        if (result != kNwOk) {
-            report(result);
+        if (*result != kNwOk) {
+            report(*result);
             takeBack();
             return;
         }
@@ -158,6 +165,7 @@ void frmConfiguration::ChangeQueue(const std::function<NwResult()>& change,
 }
 
 void frmConfiguration::cmdModify_Click() {
+    const CardAction action;  // the page read again after the change
     const ServicedQueue* current = ChosenQueue();
     ModeChange change;
     if (current == nullptr || !ModifyTarget(*current, change)) {
@@ -166,12 +174,16 @@ void frmConfiguration::cmdModify_Click() {
     const ServicedQueue queue = *current;
     const auto modify = [&queue, &change] {
         const int oldMode = IsPrintServerMode(change.mode) ? kBinderyRemotePrinter : kBinderyPrintServer;
-        QByteArray host = NetWareText(queue.queueHost);
-        return tessik::NwSNMPModifyMode(
-            NetWareText(NetWare().adapterName).constData(), host.data(),
-            NetWareText(change.queue).constData(), NetWareText(queue.printServer).constData(),
-            NetWareText(change.printServer).constData(), NetWareText(CardPrinterName(oldMode)).constData(),
-            NetWareText(CardPrinterName(change.mode)).constData(), change.mode);
+        return WaitForNetWare<NwResult>(
+            [adapter = NetWareText(NetWare().adapterName), host = NetWareText(queue.queueHost),
+             changed = NetWareText(change.queue), from = NetWareText(queue.printServer),
+             to = NetWareText(change.printServer), oldPrinter = NetWareText(CardPrinterName(oldMode)),
+             newPrinter = NetWareText(CardPrinterName(change.mode)), mode = change.mode]() mutable {
+                return tessik::NwSNMPModifyMode(adapter.constData(), host.data(), changed.constData(),
+                                                from.constData(), to.constData(), oldPrinter.constData(),
+                                                newPrinter.constData(), mode);
+            },
+            Reaches::kNetWareAndCard);
     };
     // A result with several causes is worth its reasons; any other says the mode stays.
     ChangeQueue(
@@ -186,6 +198,7 @@ void frmConfiguration::cmdModify_Click() {
 }
 
 void frmConfiguration::cmdRemove_Click() {
+    const CardAction action;  // the page read again after the change
     const ServicedQueue* current = ChosenQueue();
     if (current == nullptr ||
         ShowQuestion(LoadString(kConfirmRemoval) + current->queue + "?", State().productTitle) != kOk) {

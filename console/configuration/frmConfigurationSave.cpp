@@ -9,6 +9,8 @@
 #include "console/configuration/ConfigurationSnmp.h"
 #include "console/configuration/frmConfiguration.h"
 #include "console/configuration/frmGetPassword.h"
+#include "console/core/CancelledWrites.h"
+#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/EngineVersion.h"
@@ -64,15 +66,28 @@ bool frmConfiguration::ValidateInput() {
     return true;
 }
 
-bool frmConfiguration::SendRows(const RowRequest& request) {
+bool frmConfiguration::SendRows(const RowRequest& request, Page page) {
     if (request.Empty()) {
         return true;
     }
-    const std::int32_t result = SetValues(adapter_, request.oids, request.values);
+    const std::int32_t result = exchanges_.SetValues(adapter_, request.oids, request.values);
+    Sent(page, result);
     if (result != 0) {
         ShowResult(result, kWarning);
     }
     return result == 0;
+}
+
+// What OK's writes reached: a page whose set the card took, or the one whose wait was cancelled (the
+// first cancelled set, since nothing is sent after it).
+void frmConfiguration::Sent(Page page, std::int32_t result) {
+    const QString name = tabProtocols->tabText(page).remove('&');
+    if (result == 0 && !written_.contains(name)) {
+        written_ << name;
+    }
+    if (result == kCardCallCancelled && perhapsWritten_.isEmpty() && !written_.contains(name)) {
+        perhapsWritten_ = name;
+    }
 }
 
 // A new print server reachable over IP alone and still without an address gets the typed one by
@@ -86,9 +101,14 @@ bool frmConfiguration::GiveFirstAddress(const QString& address) {
         ShowMessage(kAddressBroadcast, kWarning);
         return false;
     }
-    const QByteArray addressText = address.toLatin1();
-    const QByteArray hardware = adapter_.toLatin1();
-    const std::int32_t result = configlib::HelperBcastSet(addressText.constData(), hardware.constData());
+    const std::int32_t result =
+        exchanges_.Run(adapter_, [addressText = address.toLatin1(), hardware = adapter_.toLatin1()] {
+            return configlib::HelperBcastSet(addressText.constData(), hardware.constData());
+        });
+    Sent(kTcpIp, result);
+    if (result == kCardCallCancelled) {
+        return false;
+    }
     if (result != 0) {
         // What went wrong at the address is said with the address; the store keeps the card without one,
         // so that OK can give it one again.
@@ -102,18 +122,22 @@ bool frmConfiguration::GiveFirstAddress(const QString& address) {
     }
     // The address alone has reached the card: its name and description follow with the other rows.
     const PrintServerEntry* entry = FindServer(adapter_);
+    if (entry == nullptr) {
+        return false;
+    }
     StoreRecordIO(adapter_, entry->name, entry->description, address, entry->category, kStatusUnknown);
     return true;
 }
 
 bool frmConfiguration::SaveAppleTalkSettings() {
-    return SendRows(rows_.Changed(kRowRouterTimer, kRowApplePrinter));
+    return SendRows(rows_.Changed(kRowRouterTimer, kRowApplePrinter), kAppleTalk);
 }
 
 // Every write but the address first, so that they all reach the card where it is now; then the
-// address. Says how far the writes got.
-frmConfiguration::Reached frmConfiguration::SaveSettings() {
-    PrintServerEntry* entry = FindServer(adapter_);
+// address. Says how far the writes got. The store's entry is found anew after each wait: the table
+// may be read again meanwhile.
+frmConfiguration::Reached frmConfiguration::SaveSettings(bool newServer) {
+    const PrintServerEntry* entry = FindServer(adapter_);
     if (entry == nullptr) {
         return Reached::kNothing;
     }
@@ -131,20 +155,22 @@ frmConfiguration::Reached frmConfiguration::SaveSettings() {
         return Reached::kNothing;
     }
     // Each set is all or nothing: a refused general request leaves the card as it was.
-    if (!SendRows(rows_.Changed(kRowAppleTalk, kRowDescription, kRowIpAddress))) {
+    if (!SendRows(rows_.Changed(kRowAppleTalk, kRowDescription, kRowIpAddress), kGeneral)) {
         return Reached::kNothing;
     }
-    if (!SendRows(rows_.Changed(kRowTcpIp, kRowTcpIp)) || !SendRows(FrameTypeRequest(rows_, loadedAuto_)) ||
-        !SendRows(rows_.Changed(kRowIppFirst, kRowIppLast)) ||
-        (smbAvailable_ && !SendRows(rows_.Changed(kRowSmb, kRowWorkgroup)))) {
+    if (!SendRows(rows_.Changed(kRowTcpIp, kRowTcpIp), kTcpIp) ||
+        !SendRows(FrameTypeRequest(rows_, loadedAuto_), kNetWare) ||
+        !SendRows(rows_.Changed(kRowIppFirst, kRowIppLast), kIpp) ||
+        (smbAvailable_ && !SendRows(rows_.Changed(kRowSmb, kRowWorkgroup), kSmb))) {
         return Reached::kGeneral;
     }
-    const PrinterRow* row = CurrentPrinter();
-    if (row != nullptr && (row->category & kNewServer) != 0) {
-        if (!SendRows({{kCategoryOid}, "1,2"})) {
+    if (newServer) {
+        if (!SendRows({{kCategoryOid}, "1,2"}, kGeneral)) {
             return Reached::kGeneral;
         }
-        entry->category = (entry->category & ~(kNewServer | kDiscovered)) | kDiscovered;
+        if (PrintServerEntry* configured = FindServer(adapter_)) {
+            configured->category = (configured->category & ~(kNewServer | kDiscovered)) | kDiscovered;
+        }
         SetPassword(adapter_, adapter_.right(kRecoveryPasswordLength), kRecoveryPasswordKind);
     }
     // The NetWare page reports its own failures; the address still follows it.
@@ -152,7 +178,8 @@ frmConfiguration::Reached frmConfiguration::SaveSettings() {
         return Reached::kGeneral;
     }
     SaveNetWarePage();
-    return SendRows(rows_.Changed(kRowIpAddress, kRowIpAddress)) ? Reached::kEverything : Reached::kGeneral;
+    return SendRows(rows_.Changed(kRowIpAddress, kRowIpAddress), kTcpIp) ? Reached::kEverything
+                                                                         : Reached::kGeneral;
 }
 
 // The store says what the card holds: the name and description as written, and the address the
@@ -181,10 +208,16 @@ void frmConfiguration::pbuOK_Click() {
         tabProtocols->setCurrentIndex(kSnmp);
         return;
     }
-    {
-        const BusyCursor busy;
-        const Reached reached = SaveSettings();
-        if (reached == Reached::kNothing) {
+    // The row the person chose, as it stood before any wait.
+    const PrinterRow* row = CurrentPrinter();
+    const bool newServer = row != nullptr && (row->category & kNewServer) != 0;
+    const CardAction action;
+    written_.clear();
+    perhapsWritten_.clear();
+    const Reached reached = SaveSettings(newServer);
+    if (reached != Reached::kNothing) {
+        const PrintServerEntry* entry = FindServer(adapter_);
+        if (entry == nullptr) {
             return;
         }
         if (reached == Reached::kAddress) {
@@ -192,16 +225,19 @@ void frmConfiguration::pbuOK_Click() {
             reject();
             return;
         }
-        StoreRecord(reached == Reached::kEverything ? rows_[kRowIpAddress].value : FindServer(adapter_)->ip);
+        StoreRecord(reached == Reached::kEverything ? rows_[kRowIpAddress].value : entry->ip);
         if (rows_[kRowAssignment].changed && rows_[kRowAssignment].value.toInt() == kDhcp &&
             !LogFactoryCommand(adapter_, kDhcpSelected)) {
             TellFactoryLogUnwritten();
         }
-        if (reached != Reached::kEverything) {
-            return;
-        }
     }
-    accept();
+    if (CardActionCancelled()) {
+        TellCancelledWrites(written_, perhapsWritten_);
+        return;
+    }
+    if (reached == Reached::kEverything) {
+        accept();
+    }
 }
 
 void frmConfiguration::pbuCancel_Click() {

@@ -39,7 +39,7 @@ void frmConfiguration::LoadSnmpPage() {
     traps_ = {};
     communities_ = {};
     std::vector<QString> values;
-    std::int32_t result = GetValues(adapter_, {kAuthTraps}, values);
+    std::int32_t result = exchanges_.GetValues(adapter_, {kAuthTraps}, values);
     if (result != 0) {
         ReadFailed(result);
         return;
@@ -49,9 +49,10 @@ void frmConfiguration::LoadSnmpPage() {
     // The two columns of an active row of the table, in the order asked; none for a row not in use.
     const auto activeRow = [&](const QString& table, std::size_t slot, int first, int second) {
         std::vector<QString> pair;
-        result = GetValues(adapter_, {Cell(table, kStatusColumn, slot)}, values);
+        result = exchanges_.GetValues(adapter_, {Cell(table, kStatusColumn, slot)}, values);
         if (result == 0 && !values.empty() && values.front() == kActive) {
-            result = GetValues(adapter_, {Cell(table, first, slot), Cell(table, second, slot)}, pair);
+            result =
+                exchanges_.GetValues(adapter_, {Cell(table, first, slot), Cell(table, second, slot)}, pair);
         }
         pair.resize(2);
         return pair;
@@ -170,13 +171,14 @@ bool frmConfiguration::SaveSnmpTables() {
     std::int32_t result = 0;
     const auto set = [&](const QString& oid, const QString& valueText) {
         if (result == 0) {
-            result = SetValues(adapter_, {oid}, valueText);
+            result = exchanges_.SetValues(adapter_, {oid}, valueText);
+            Sent(kSnmp, result);
         }
     };
     const auto statusIs = [&](const QString& table, std::size_t slot, const QString& wanted) {
         std::vector<QString> values;
         if (result == 0) {
-            result = GetValues(adapter_, {Cell(table, kStatusColumn, slot)}, values);
+            result = exchanges_.GetValues(adapter_, {Cell(table, kStatusColumn, slot)}, values);
         }
         return result == 0 && !values.empty() && values.front() == wanted;
     };

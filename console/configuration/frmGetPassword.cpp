@@ -6,6 +6,8 @@
 
 #include "console/configuration/DevicePassword.h"
 #include "console/configuration/DialogBehaviours.h"
+#include "console/core/CardCalls.h"
+#include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/LocalizeForm.h"
@@ -34,7 +36,9 @@ frmGetPassword::frmGetPassword(QWidget* parent) : QDialog(parent) {
 }
 
 void frmGetPassword::pbuOK_Click() {
-    switch (CheckDevicePassword(txtPassword->text())) {
+    const CardAction action;
+    const PrinterRow* row = CurrentPrinter();
+    switch (CheckDevicePassword(row != nullptr ? row->mac : QString(), txtPassword->text())) {
         case PasswordCheck::kAccepted:
             answer_ = "1";
             accept();
@@ -43,6 +47,7 @@ void frmGetPassword::pbuOK_Click() {
             ShowMessageEx(kInvalidPassword, kWarning, "");
             break;
         case PasswordCheck::kUnread:
+        case PasswordCheck::kCancelled:
             break;
     }
     txtPassword->setFocus();
@@ -61,6 +66,8 @@ bool ShowPasswordGate(QWidget* parent) {
 }
 
 bool PassPasswordGate(QWidget* parent) {
+    // A cancelled read leaves the protection unknown: the gate stays shut, silently.
+    const CardAction action;
     switch (IsPasswordEnabled()) {
         case kPasswordOff:
             return true;

@@ -6,6 +6,7 @@
 
 #include "console/configuration/DevicePassword.h"
 #include "console/configuration/DialogBehaviours.h"
+#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/FormHelpers.h"
@@ -38,7 +39,8 @@ frmModifyPwd::frmModifyPwd(QString adapter, QWidget* parent) : QDialog(parent), 
 }
 
 void frmModifyPwd::pbuOK_Click() {
-    switch (CheckDevicePassword(txtOldPwd->text())) {
+    const CardAction action;
+    switch (CheckDevicePassword(adapter_, txtOldPwd->text())) {
         case PasswordCheck::kAccepted:
             break;
         case PasswordCheck::kRefused:
@@ -46,6 +48,8 @@ void frmModifyPwd::pbuOK_Click() {
             [[fallthrough]];
         case PasswordCheck::kUnread:
             txtOldPwd->setFocus();
+            return;
+        case PasswordCheck::kCancelled:
             return;
     }
     if (!SetNewDevicePassword(adapter_, txtPassword1, txtPassword2)) {

@@ -7,6 +7,8 @@
 #include "console/configuration/ConfigurationSnmp.h"
 #include "console/configuration/DevicePassword.h"
 #include "console/configuration/DialogBehaviours.h"
+#include "console/core/CancelledWrites.h"
+#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/FormHelpers.h"
@@ -20,6 +22,8 @@ namespace {
 
 constexpr int kBaseId = 5700;
 constexpr int kModifyPasswordText = 5099;
+constexpr int kPasswordText = 33130;
+constexpr int kProtectionText = 33131;
 const char* const kProtectionOid = "1.3.6.1.4.1.32473.11.5.1.12.6.1.1.0";
 
 }  // namespace
@@ -46,10 +50,15 @@ frmPassword::frmPassword(QString adapter, QPushButton* passwordButton, QWidget* 
 }
 
 void frmPassword::pbuOK_Click() {
+    const CardAction action;
     if (!SetNewDevicePassword(adapter_, txtPassword1, txtPassword2)) {
         return;
     }
     const std::int32_t result = SetValues(adapter_, {kProtectionOid}, "1,1");
+    if (result == kCardCallCancelled) {
+        TellCancelledWrites({LoadString(kPasswordText)}, LoadString(kProtectionText));
+        return;
+    }
     if (result != 0) {
         ShowResult(result, kWarning);
         return;

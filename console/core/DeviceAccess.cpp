@@ -134,15 +134,24 @@ void GetPassword(int kind) {
         if (row == nullptr) {
             return;
         }
-        QString value;
-        const std::int32_t result = SnmpGet(row->mac, PasswordOid(kind), value);
+        QString password;
+        const std::int32_t result = ReadPasswordObject(row->mac, kind, password);
         if (result != 0) {
             ShowResult(result, kWarning);
             return;
         }
-        const std::vector<QString> values = ParseReply(value, true);
-        State().currentPassword = values.empty() ? QString() : values.front();
+        State().currentPassword = password;
     });
+}
+
+std::int32_t ReadPasswordObject(const QString& adapter, int kind, QString& password) {
+    QString value;
+    const std::int32_t result = SnmpGet(adapter, PasswordOid(kind), value);
+    if (result == 0) {
+        const std::vector<QString> values = ParseReply(value, true);
+        password = values.empty() ? QString() : values.front();
+    }
+    return result;
 }
 
 std::int32_t SetPassword(const QString& adapter, const QString& password, int kind) {

@@ -27,6 +27,8 @@ PasswordState IsPasswordEnabled();
 std::int32_t GetObjects(const QString& adapter, const QString& oid, QString& value, int kind);
 // Reads password object 1 (kind 1) or 2 into CurrentPassword; a failure is shown.
 void GetPassword(int kind);
+// Password object 1 (kind 1) or 2 into `password`; the library's result, shown nowhere.
+std::int32_t ReadPasswordObject(const QString& adapter, int kind, QString& password);
 std::int32_t SetPassword(const QString& adapter, const QString& password, int kind);
 // Whether the current row's print server has the PostScript option; a failure is shown and gives false.
 bool HasPostScript();

@@ -23,10 +23,9 @@ constexpr int kTypeOption2 = 2;
 constexpr int kTypeOption16 = 16;
 constexpr int kFactoryLogUnwritten = 12155;
 
-std::optional<QString> FirstValue(const QString& oid) {
-    const PrinterRow* row = CurrentPrinter();
+std::optional<QString> FirstValue(const ObjectGet& get, const QString& oid) {
     QString value;
-    if (row == nullptr || SnmpGet(row->mac, oid, value) != 0) {
+    if (get(oid, value) != 0) {
         return std::nullopt;
     }
     const std::vector<QString> values = ParseReply(value);
@@ -42,17 +41,26 @@ QString VersionDate(const QString& version) {
 }  // namespace
 
 std::optional<int> CheckEngineVersion() {
+    const PrinterRow* row = CurrentPrinter();
+    if (row == nullptr) {
+        return std::nullopt;
+    }
+    return CheckEngineVersion(
+        [mac = row->mac](const QString& oid, QString& value) { return SnmpGet(mac, oid, value); });
+}
+
+std::optional<int> CheckEngineVersion(const ObjectGet& get) {
     ConsoleState& state = State();
     state.optionFlag2 = true;
     state.optionFlag16 = true;
-    const std::optional<QString> version = FirstValue(kVersionOid);
+    const std::optional<QString> version = FirstValue(get, kVersionOid);
     if (!version) {
         return std::nullopt;
     }
     if (VersionDate(*version) <= kLastOldEngine) {
         return kOldEngine;
     }
-    const std::optional<QString> type = FirstValue(kTypeOid);
+    const std::optional<QString> type = FirstValue(get, kTypeOid);
     bool number = false;
     const qint64 word = type ? type->trimmed().toLongLong(&number) : 0;
     if (!number) {

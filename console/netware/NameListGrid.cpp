@@ -11,6 +11,7 @@
 #include "console/core/StringTable.h"
 #include "console/netware/NetWareForms.h"
 #include "console/netware/NetWareLibraries.h"
+#include "console/netware/NetWareWait.h"
 
 namespace console {
 
@@ -171,28 +172,32 @@ QString ChildContext(const QString& name, const QString& context) {
     return context == kRootContext || context.isEmpty() ? name : name + '.' + context;
 }
 
-int BrowseNds(QTableWidget* grid, const QString& tree, const QString& context, const QString& className,
-              const GridPictures& pictures) {
-    QByteArray treeText = NetWareText(tree);
-    const QByteArray contextText = NetWareText(context);
-    const QByteArray classText = NetWareText(className);
-    const NetWareList list = ReadNetWareList([&](char* buffer, std::uint32_t* length, std::int32_t* count) {
-        return tessik::NwNdsBrowse(treeText.data(), contextText.constData(), classText.constData(), buffer,
-                                   length, count);
-    });
-    if (list.result != kNwOk) {
-        ShowResult(list.result, kWarning);
-        ShowGridMark(grid, LoadString(kBrowseError));
-        return list.result;
+std::optional<NwResult> BrowseNds(QTableWidget* grid, const QString& tree, const QString& context,
+                                  const QString& className, const GridPictures& pictures) {
+    const std::optional<NetWareList> list = WaitForNetWareList(
+        [tree = NetWareText(tree), context = NetWareText(context), className = NetWareText(className)](
+            char* buffer, std::uint32_t* length, std::int32_t* count) mutable {
+            return tessik::NwNdsBrowse(tree.data(), context.constData(), className.constData(), buffer,
+                                       length, count);
+        });
+    if (!list) {
+        return std::nullopt;
     }
-    FillGrid(grid, list.text, pictures);
+    if (list->result != kNwOk) {
+        ShowResult(list->result, kWarning);
+        ShowGridMark(grid, LoadString(kBrowseError));
+        return list->result;
+    }
+    FillGrid(grid, list->text, pictures);
     return kNwOk;
 }
 
 void FillNdsTree(QTableWidget* grid, const QString& tree, QLineEdit* context, const QString& className,
                  const GridPictures& pictures) {
-    context->setText(ParentContext(context->text()));
-    BrowseNds(grid, tree, context->text(), className, pictures);
+    const QString parent = ParentContext(context->text());
+    if (BrowseNds(grid, tree, parent, className, pictures)) {
+        context->setText(parent);
+    }
 }
 
 void ExpandNdsNode(QTableWidget* grid, const QString& tree, QLineEdit* context, const QString& className,
@@ -201,8 +206,10 @@ void ExpandNdsNode(QTableWidget* grid, const QString& tree, QLineEdit* context, 
     if (!IsContainerRow(grid, row)) {
         return;
     }
-    context->setText(ChildContext(GridRowName(grid, row), context->text()));
-    BrowseNds(grid, tree, context->text(), className, pictures);
+    const QString child = ChildContext(GridRowName(grid, row), context->text());
+    if (BrowseNds(grid, tree, child, className, pictures)) {
+        context->setText(child);
+    }
 }
 
 }  // namespace console

@@ -3,6 +3,10 @@
 #include <QIcon>
 #include <QString>
 
+#include <optional>
+
+#include "netware/TessikResults.h"
+
 class QLineEdit;
 class QTableWidget;
 
@@ -41,15 +45,16 @@ bool IsObjectRow(const QTableWidget* grid, int row);
 QString GridRowName(const QTableWidget* grid, int row);
 
 // The grid shows the objects of `className` and the containers in the context; a failing browse
-// shows the library's message and the row "<Error in obtaining objects>". The library's result.
-int BrowseNds(QTableWidget* grid, const QString& tree, const QString& context, const QString& className,
-              const GridPictures& pictures);
-// Up one level: the context loses its first name and dot ("[Root]" when it has no dot), then the
-// grid browses it.
+// shows the library's message and the row "<Error in obtaining objects>". The library's result;
+// none when the person cancelled the wait (the grid is left as it was).
+std::optional<NwResult> BrowseNds(QTableWidget* grid, const QString& tree, const QString& context,
+                                  const QString& className, const GridPictures& pictures);
+// Up one level: the grid browses the context without its first name and dot ("[Root]" when it has
+// no dot), which the box then shows; a cancelled browse leaves both as they were.
 void FillNdsTree(QTableWidget* grid, const QString& tree, QLineEdit* context, const QString& className,
                  const GridPictures& pictures);
-// Into the current row's container: the context becomes its name, a dot and the context (the name
-// alone at "[Root]"), then the grid browses it. An object row or a mark does nothing.
+// Into the current row's container: its name, a dot and the context (the name alone at "[Root]") is
+// browsed and becomes the context, as FillNdsTree. An object row or a mark does nothing.
 void ExpandNdsNode(QTableWidget* grid, const QString& tree, QLineEdit* context, const QString& className,
                    const GridPictures& pictures);
 

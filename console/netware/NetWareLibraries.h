@@ -1,13 +1,21 @@
 #pragma once
 
-#include "console/core/FormHelpers.h"
+#include <mutex>
+
 #include "console/core/Libraries.h"
 #include "netware/Tessik.h"
 
 // The NetWare helper library's exports the console calls, bound by name on first use like the core's.
-// Each call waits for the NetWare network or the card (seconds when one does not answer), so the busy
-// cursor shows for as long as it runs.
+// Each call waits for the NetWare network or the card (a minute and more when one does not answer),
+// so the console makes them on a worker (WaitForNetWare), and one at a time: an export makes several
+// calls of the NetWare client, whose state the exports share, and a call that a cancelled wait left
+// running must finish before the next one starts.
 namespace console::tessik {
+
+inline std::mutex& NetWareCallLock() {
+    static auto* lock = new std::mutex;  // never destroyed: a worker may hold it at exit
+    return *lock;
+}
 
 template <typename Function>
 class NetWareExport;
@@ -18,7 +26,7 @@ class NetWareExport<Result(Args...)> {
     explicit constexpr NetWareExport(const char* name) : export_("Tessik.dll", name) {}
 
     Result operator()(Args... args) {
-        const BusyCursor busy;
+        const std::lock_guard lock(NetWareCallLock());
         return export_(args...);
     }
 

@@ -25,12 +25,15 @@ QStringList NameListRecords(const QString& list) {
     return records;
 }
 
-NwResult ReadContext(QByteArray& tree, QString& context) {
+ContextRead ReadContext(QByteArray tree) {
     QByteArray buffer(static_cast<qsizetype>(kContextRoom) + 1, ' ');
     std::uint32_t length = kContextRoom;
-    const NwResult result = tessik::NwNdsGetContext(tree.data(), buffer.data(), &length);
-    context = result == kNwOk ? LibraryText(buffer, length) : QString();
-    return result;
+    ContextRead read;
+    read.result = tessik::NwNdsGetContext(tree.data(), buffer.data(), &length);
+    if (read.result == kNwOk) {
+        read.context = LibraryText(buffer, length);
+    }
+    return read;
 }
 
 }  // namespace console

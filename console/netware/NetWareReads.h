@@ -17,7 +17,12 @@ QString LibraryText(const QByteArray& buffer, std::uint32_t length);
 // Every record of a NameList, in order; reading ends at a record that cannot be read.
 QStringList NameListRecords(const QString& list);
 
-// The tree's current directory context, through the NetWare helper library.
-NwResult ReadContext(QByteArray& tree, QString& context);
+// The tree's current directory context, through the NetWare helper library (a call for a worker:
+// see WaitForNetWare); empty unless the result is 0.
+struct ContextRead {
+    NwResult result = 0;
+    QString context;
+};
+ContextRead ReadContext(QByteArray tree);
 
 }  // namespace console

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "console/netware/ServicedQueues.h"
@@ -7,16 +8,18 @@
 
 // One queue's service by the card, put in place or taken away in the NetWare directory and in the
 // card's service table in one call of the NetWare helper library. The card's printer object is
-// named from the mode (CardPrinterName); a directory queue and print server are dotted names.
+// named from the mode (CardPrinterName); a directory queue and print server are dotted names. The
+// call runs on a worker (WaitForNetWare): empty when the person cancelled the wait.
 namespace console {
 
-NwResult AddService(const ServicedQueue& service);
-NwResult RemoveService(const ServicedQueue& service);
+std::optional<NwResult> AddService(const ServicedQueue& service);
+std::optional<NwResult> RemoveService(const ServicedQueue& service);
 
 // Whether a failed call stopped at the card, after the directory had been changed.
 bool FailedAtTheCard(NwResult result);
 
-// The services in the card's service table as the card holds them now; the read's result.
-NwResult ReadCardServices(const QString& adapter, std::vector<ServicedQueue>& services);
+// The services in the card's service table as the card holds them now; the read's result, none when
+// the person cancelled its wait.
+std::optional<NwResult> ReadCardServices(const QString& adapter, std::vector<ServicedQueue>& services);
 
 }  // namespace console

@@ -27,6 +27,7 @@
 #include "console/netware/NetWareGlobals.h"
 #include "console/netware/NetWareLibraries.h"
 #include "console/netware/NetWareReads.h"
+#include "console/netware/NetWareWait.h"
 #include "console/netware/ServicedQueues.h"
 #include "console/netware/frmLogin.h"
 
@@ -47,6 +48,23 @@ constexpr std::uint32_t kTreeNameRoom = 100;
 constexpr int kLoginBindery = 1;
 constexpr int kLoginServerInTree = 2;
 constexpr int kLoginTree = 3;
+
+// A file server's NetWare version and, for version 4, its tree.
+struct ServerVersion {
+    NwResult result = kNwOk;
+    std::int32_t version = 0;
+    QString tree;
+};
+
+// A call for a worker (see WaitForNetWare).
+ServerVersion ReadServerVersion(const QByteArray& server) {
+    ServerVersion read;
+    QByteArray tree(static_cast<qsizetype>(kTreeNameRoom) + 1, ' ');
+    std::uint32_t length = kTreeNameRoom;
+    read.result = tessik::NwGetVerInfo(server.constData(), &read.version, tree.data(), &length);
+    read.tree = LibraryText(tree, length);
+    return read;
+}
 
 }  // namespace
 
@@ -209,18 +227,22 @@ void frmAddQueue::ListTypedContext() {
 }
 
 void frmAddQueue::Form_Load() {
-    const BusyCursor busy;
     try {
         // One message for the load, naming each list that failed: both fail alike when there is no
         // NetWare network at all.
         QStringList failures;
-        const bool trees = FillNameList(cmbNdsTrees, optNdsTrees, true, failures);
-        const bool servers = FillNameList(cmbFileServers, optFileServers, false, failures);
+        const std::optional<bool> trees = FillNameList(cmbNdsTrees, optNdsTrees, true, failures);
+        const std::optional<bool> servers =
+            trees ? FillNameList(cmbFileServers, optFileServers, false, failures) : std::nullopt;
+        if (!servers) {
+            loadCancelled_ = true;
+            return;
+        }
         if (!failures.isEmpty()) {
             ShowTextMessage(failures.join('\n'), kWarning);
         }
-        (trees ? optNdsTrees : optFileServers)->setChecked(true);
-        if (trees || servers) {
+        (*trees ? optNdsTrees : optFileServers)->setChecked(true);
+        if (*trees || *servers) {
             listsAvailable_ = true;
             UpdateSourceControls();
             return;
@@ -236,20 +258,24 @@ void frmAddQueue::Form_Load() {
     imgBack->hide();
 }
 
-// The file servers or the trees into the list; false when none came (the source is then off). A
-// failure is added to `failures`, with the list's name.
-bool frmAddQueue::FillNameList(QComboBox* list, QRadioButton* option, bool trees, QStringList& failures) {
-    list->clear();
-    const NetWareList names =
-        ReadNetWareList([trees](char* buffer, std::uint32_t* length, std::int32_t* count) {
+// The file servers or the trees into the list; false when none came (the source is then off), none
+// when the person cancelled the wait. A failure is added to `failures`, with the list's name.
+std::optional<bool> frmAddQueue::FillNameList(QComboBox* list, QRadioButton* option, bool trees,
+                                              QStringList& failures) {
+    const std::optional<NetWareList> names =
+        WaitForNetWareList([trees](char* buffer, std::uint32_t* length, std::int32_t* count) {
             return trees ? tessik::NwListTrees(buffer, length, count)
                          : tessik::NwListFs(buffer, length, count);
         });
-    if (names.result != kNwOk) {
-        failures << LoadString(trees ? kTreesFailed : kFileServersFailed) + ' ' + ResultText(names.result);
+    if (!names) {
+        return std::nullopt;
+    }
+    list->clear();
+    if (names->result != kNwOk) {
+        failures << LoadString(trees ? kTreesFailed : kFileServersFailed) + ' ' + ResultText(names->result);
         list->addItem(LoadString(kListError));
     }
-    const QStringList records = NameListRecords(names.text);
+    const QStringList records = NameListRecords(names->text);
     list->addItems(records);
     list->setCurrentIndex(0);
     option->setEnabled(!records.isEmpty());
@@ -306,11 +332,21 @@ void frmAddQueue::ShowListing(const NetWareList& listing, bool bindery) {
     }
 }
 
-// Runs a listing until it succeeds or the person no longer logs in.
-NetWareList frmAddQueue::ListWithLogin(const ListCall& call) {
-    NetWareList listing = ReadNetWareList(call);
-    while (listing.result != kNwOk && OfferLogin()) {
-        listing = ReadNetWareList(call);
+// The grid after a listing whose wait the person cancelled: nothing listed, nothing to act on.
+void frmAddQueue::ShowNothingListed() {
+    listed_ = false;
+    ShowGridMark(grdItems, LoadString(kQueuesError));
+    for (QPushButton* button : {cmdOk, cmdDeleteQueue, cmdSelectMode, cmdCreateQueue}) {
+        button->setEnabled(false);
+    }
+}
+
+// Runs a listing (on a worker) until it succeeds or the person no longer logs in; none when the
+// person cancelled its wait.
+std::optional<NetWareList> frmAddQueue::ListWithLogin(const ListCall& call) {
+    std::optional<NetWareList> listing = WaitForNetWareList(call);
+    while (listing && listing->result != kNwOk && OfferLogin()) {
+        listing = WaitForNetWareList(call);
     }
     return listing;
 }
@@ -319,37 +355,41 @@ void frmAddQueue::cmbFileServers_Click() {
     if (!listsAvailable_) {
         return;
     }
-    const BusyCursor busy;
-    const QByteArray server = NetWareText(cmbFileServers->currentText());
-    ShowListing(ListWithLogin([&](char* buffer, std::uint32_t* length, std::int32_t* count) {
-                    return tessik::NwBiGetQueueList(server.constData(), buffer, length, count);
-                }),
-                true);
+    const std::optional<NetWareList> listing =
+        ListWithLogin([server = NetWareText(cmbFileServers->currentText())](
+                          char* buffer, std::uint32_t* length, std::int32_t* count) {
+            return tessik::NwBiGetQueueList(server.constData(), buffer, length, count);
+        });
+    listing ? ShowListing(*listing, true) : ShowNothingListed();
 }
 
 void frmAddQueue::cmbNdsTrees_Click() {
     if (!listsAvailable_) {
         return;
     }
-    const BusyCursor busy;
     QByteArray tree = NetWareText(cmbNdsTrees->currentText());
     if (!keepContext_) {
-        QString context;
-        const NwResult result = ReadContext(tree, context);
-        txtCurrentContext->setText(context);
+        const std::optional<ContextRead> read =
+            WaitForNetWare<ContextRead>([tree] { return ReadContext(tree); });
+        if (!read) {
+            ShowNothingListed();
+            return;
+        }
+        txtCurrentContext->setText(read->context);
         // Without its context the tree has nothing to list: the listing fails with the read's message.
-        if (result != kNwOk) {
-            ShowListing({result, QString(), 0}, false);
+        if (read->result != kNwOk) {
+            ShowListing({read->result, QString(), 0}, false);
             return;
         }
     }
-    const QByteArray context = NetWareText(txtCurrentContext->text());
-    const QByteArray className = NetWareText(LoadString(kQueueClass));
-    ShowListing(ListWithLogin([&](char* buffer, std::uint32_t* length, std::int32_t* count) {
-                    return tessik::NwNdsBrowse(tree.data(), context.constData(), className.constData(),
-                                               buffer, length, count);
-                }),
-                false);
+    const std::optional<NetWareList> listing =
+        ListWithLogin([tree, context = NetWareText(txtCurrentContext->text()),
+                       className = NetWareText(LoadString(kQueueClass))](char* buffer, std::uint32_t* length,
+                                                                         std::int32_t* count) mutable {
+            return tessik::NwNdsBrowse(tree.data(), context.constData(), className.constData(), buffer,
+                                       length, count);
+        });
+    listing ? ShowListing(*listing, false) : ShowNothingListed();
 }
 
 // Offers the login dialog while a listing fails: true when the person logged in, false when they
@@ -365,16 +405,26 @@ bool frmAddQueue::RefreshLoginState() {
     loginStartKind_ = kLoginTree;
     NwResult result = kNwOk;
     if (Bindery()) {
-        const QByteArray server = NetWareText(cmbFileServers->currentText());
-        std::int32_t version = 0;
-        QByteArray tree(static_cast<qsizetype>(kTreeNameRoom) + 1, ' ');
-        std::uint32_t length = kTreeNameRoom;
-        result = tessik::NwGetVerInfo(server.constData(), &version, tree.data(), &length);
-        loginStartKind_ = version == 3 ? kLoginBindery : version == 4 ? kLoginServerInTree : 0;
+        const std::optional<ServerVersion> version = WaitForNetWare<ServerVersion>(
+            [server = NetWareText(cmbFileServers->currentText())] { return ReadServerVersion(server); });
+        if (!version) {
+            busy_ = false;
+            return false;
+        }
+        result = version->result;
+        loginStartKind_ = version->version == 3   ? kLoginBindery
+                          : version->version == 4 ? kLoginServerInTree
+                                                  : 0;
         if (result == kNwOk && loginStartKind_ == kLoginServerInTree) {
-            QByteArray treeName = NetWareText(LibraryText(tree, length));
-            NwLoginTree = QString::fromLatin1(treeName);
-            result = ReadContext(treeName, NwLoginContext);
+            NwLoginTree = version->tree;
+            const std::optional<ContextRead> context = WaitForNetWare<ContextRead>(
+                [tree = NetWareText(version->tree)] { return ReadContext(tree); });
+            if (!context) {
+                busy_ = false;
+                return false;
+            }
+            result = context->result;
+            NwLoginContext = context->context;
         }
         NwLoginServer = cmbFileServers->currentText();
     } else {

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 #include "console/netware/NameListGrid.h"
 #include "console/netware/NetWareForms.h"
 #include "console/netware/ServicedQueues.h"
@@ -32,6 +34,8 @@ class frmAddQueue : public QDialog {
     // True when the NetWare helper library could not be loaded (the dialog has said so): it is not to
     // be shown, and the NetWare page's queue buttons must go off.
     bool ClientMissing() const { return clientMissing_; }
+    // The person cancelled the wait for the lists when the dialog loaded: it does not open.
+    bool LoadCancelled() const { return loadCancelled_; }
 
     void cmbFileServers_Click();
     void cmbNdsTrees_Click();
@@ -64,7 +68,8 @@ class frmAddQueue : public QDialog {
     void LayOut();
     void ConnectControls();
     void Form_Load();
-    bool FillNameList(QComboBox* list, QRadioButton* option, bool trees, QStringList& failures);
+    std::optional<bool> FillNameList(QComboBox* list, QRadioButton* option, bool trees,
+                                     QStringList& failures);
     void UpdateSourceControls();
     // Lists the context typed into the box, when one was typed since the box was last listed.
     void ListTypedContext();
@@ -72,7 +77,8 @@ class frmAddQueue : public QDialog {
     // Lists.
     bool Bindery() const;
     void ShowListing(const NetWareList& listing, bool bindery);
-    NetWareList ListWithLogin(const ListCall& call);
+    void ShowNothingListed();
+    std::optional<NetWareList> ListWithLogin(const ListCall& call);
     bool OfferLogin();
     bool RefreshLoginState();
     void RowChanged();
@@ -97,6 +103,7 @@ class frmAddQueue : public QDialog {
     bool quiet_ = false;
     bool loginCancelled_ = false;
     bool clientMissing_ = false;
+    bool loadCancelled_ = false;
 };
 
 }  // namespace console

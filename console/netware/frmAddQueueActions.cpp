@@ -16,6 +16,7 @@
 #include "console/core/StringTable.h"
 #include "console/netware/NetWareGlobals.h"
 #include "console/netware/NetWareLibraries.h"
+#include "console/netware/NetWareWait.h"
 #include "console/netware/ServiceCalls.h"
 #include "console/netware/ServicedQueues.h"
 #include "console/netware/frmAddQueue.h"
@@ -39,11 +40,14 @@ constexpr int kLoginTree = 3;
 // After the card refused a service the directory had taken, the directory's part is taken back,
 // unless the card's table, read now, holds that very service (then it was in place before, in the
 // directory as on the card). A table that cannot be read tells nothing: nothing is taken back, and
-// the person is told.
+// the person is told. A cancelled wait ends the taking back.
 void TakeBackRefusedService(const ServicedQueue& wanted) {
-    const BusyCursor busy;
     std::vector<ServicedQueue> onCard;
-    if (ReadCardServices(NetWare().adapterName, onCard) != kNwOk) {
+    const std::optional<NwResult> read = ReadCardServices(NetWare().adapterName, onCard);
+    if (!read) {
+        return;  // cancelled: nothing more is sent
+    }
+    if (*read != kNwOk) {
         ShowMessage(kNotTakenBack, kWarning);
         return;
     }
@@ -90,7 +94,6 @@ void frmAddQueue::GoDown() {
         HighlightGridRow(grdItems, row);
         return;
     }
-    const BusyCursor busy;
     ExpandNdsNode(grdItems, cmbNdsTrees->currentText(), txtCurrentContext, LoadString(kQueueClass),
                   pictures_);
     listed_ = GridFilled();
@@ -99,7 +102,6 @@ void frmAddQueue::GoDown() {
 }
 
 void frmAddQueue::GoUp() {
-    const BusyCursor busy;
     FillNdsTree(grdItems, cmbNdsTrees->currentText(), txtCurrentContext, LoadString(kQueueClass), pictures_);
     listed_ = GridFilled();
     ChooseNothing(grdItems);
@@ -171,19 +173,17 @@ void frmAddQueue::cmdDeleteQueue_Click() {
     if (!Bindery() && IsContainerRow(grdItems, row)) {
         return;
     }
-    NwResult result = kNwOk;
-    {
-        const BusyCursor busy;
-        const QByteArray name = queue.toLatin1();
-        if (Bindery()) {
-            result = tessik::NwBiDeleteQueue(cmbFileServers->currentText().toLatin1().constData(),
-                                             name.constData());
-        } else {
-            QByteArray tree = cmbNdsTrees->currentText().toLatin1();
-            result = tessik::NwNdsDeleteQueue(tree.data(), name.constData(),
-                                              txtCurrentContext->text().toLatin1().constData());
-        }
+    const std::optional<NwResult> deleted = WaitForNetWare<NwResult>(
+        [bindery = Bindery(), name = queue.toLatin1(), server = cmbFileServers->currentText().toLatin1(),
+         tree = cmbNdsTrees->currentText().toLatin1(),
+         context = txtCurrentContext->text().toLatin1()]() mutable {
+            return bindery ? tessik::NwBiDeleteQueue(server.constData(), name.constData())
+                           : tessik::NwNdsDeleteQueue(tree.data(), name.constData(), context.constData());
+        });
+    if (!deleted) {
+        return;
     }
+    const NwResult result = *deleted;
     if (result != kNwOk) {
         ShowResult(result, kWarning);
         return;
@@ -267,16 +267,15 @@ void frmAddQueue::cmdOk_Click() {
         return;
     }
     const ServicedQueue serviced = ServiceRow(queue, service);
-    NwResult result = kNwOk;
-    {
-        const BusyCursor busy;
-        result = AddService(serviced);
-    }
+    const std::optional<NwResult> result = AddService(serviced);
     busy_ = false;
-    if (result != kNwOk) {
-        ShowNetWareSetupResult(result);
+    if (!result) {
+        return;
+    }
+    if (*result != kNwOk) {
+        ShowNetWareSetupResult(*result);
         // Taken back once the failure is told: the card may answer by then.
-        if (FailedAtTheCard(result)) {
+        if (FailedAtTheCard(*result)) {
             TakeBackRefusedService(serviced);
         }
         return;

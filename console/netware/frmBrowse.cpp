@@ -22,6 +22,7 @@
 #include "console/netware/NetWareForms.h"
 #include "console/netware/NetWareGlobals.h"
 #include "console/netware/NetWareLibraries.h"
+#include "console/netware/NetWareWait.h"
 
 namespace console {
 
@@ -123,7 +124,6 @@ frmBrowse::frmBrowse(QWidget* owner)
     connect(grdContents, &QTableWidget::currentCellChanged, this, &frmBrowse::RowChanged);
     grdContents->installEventFilter(this);
 
-    const BusyCursor hourglass;
     const bool bindery = BinderyList();
     for (QWidget* fileServer :
          {static_cast<QWidget*>(lblFileServers), static_cast<QWidget*>(txtFileServer)}) {
@@ -135,11 +135,12 @@ frmBrowse::frmBrowse(QWidget* owner)
     }
     if (bindery) {
         txtFileServer->setText(BrowseFileServer);
-        ListBinderyPrintServers();
+        listed_ = ListBinderyPrintServers();
     } else {
         txtNDSTree->setText(BrowseTree);
         txtCurrentContext->setText(BrowseContext.trimmed().isEmpty() ? QString(kRootContext) : BrowseContext);
-        BrowseNds(grdContents, BrowseTree, txtCurrentContext->text(), BrowseMode, pictures_);
+        listed_ =
+            BrowseNds(grdContents, BrowseTree, txtCurrentContext->text(), BrowseMode, pictures_).has_value();
     }
     ShowListing();
     adjustSize();
@@ -150,17 +151,21 @@ bool frmBrowse::BinderyList() const {
     return BrowseMode == kPrintServerMode && BrowseBindery == -1;
 }
 
-void frmBrowse::ListBinderyPrintServers() {
-    const QByteArray server = NetWareText(BrowseFileServer);
-    const NetWareList list = ReadNetWareList([&](char* buffer, std::uint32_t* length, std::int32_t* count) {
-        return tessik::NwBiGetPsList(server.constData(), buffer, length, count);
-    });
-    if (list.result != kNwOk) {
-        ShowResult(list.result, kWarning);
-        ShowGridMark(grdContents, LoadString(kPrintServersUnread));
-        return;
+bool frmBrowse::ListBinderyPrintServers() {
+    const std::optional<NetWareList> list = WaitForNetWareList(
+        [server = NetWareText(BrowseFileServer)](char* buffer, std::uint32_t* length, std::int32_t* count) {
+            return tessik::NwBiGetPsList(server.constData(), buffer, length, count);
+        });
+    if (!list) {
+        return false;
     }
-    FillNameGrid(grdContents, list.count > 0 ? list.text : QString(), pictures_, LoadString(kEmptyList));
+    if (list->result != kNwOk) {
+        ShowResult(list->result, kWarning);
+        ShowGridMark(grdContents, LoadString(kPrintServersUnread));
+        return true;
+    }
+    FillNameGrid(grdContents, list->count > 0 ? list->text : QString(), pictures_, LoadString(kEmptyList));
+    return true;
 }
 
 // A context is always a choice; a volume or a print server must be a real object row (never the
@@ -195,10 +200,7 @@ void frmBrowse::imgBack_Click() {
 }
 
 void frmBrowse::Walk(const WalkStep& step) {
-    {
-        const BusyCursor hourglass;
-        step(grdContents, BrowseTree, txtCurrentContext, BrowseMode, pictures_);
-    }
+    step(grdContents, BrowseTree, txtCurrentContext, BrowseMode, pictures_);
     ShowListing();
 }
 
@@ -227,7 +229,6 @@ bool frmBrowse::eventFilter(QObject* watched, QEvent* event) {
 
 void frmBrowse::cmdOk_Click() {
     busy_ = true;
-    const BusyCursor hourglass;
     const QString name = GridRowName(grdContents, ChosenRow(grdContents));
     const QString context = txtCurrentContext->text();
     if (BrowseMode == kContextMode) {
@@ -257,7 +258,9 @@ void ShowBrowseDialog(QWidget* owner) {
     BrowseAccepted = 0;
     BrowseChoice.clear();
     frmBrowse dialog(owner);
-    dialog.exec();
+    if (dialog.Listed()) {
+        dialog.exec();
+    }
 }
 
 }  // namespace console

@@ -26,6 +26,8 @@ class frmBrowse : public QDialog {
 
     // Cancel and Esc.
     void reject() override;
+    // False when the person cancelled the wait for the first list: the dialog is not shown then.
+    bool Listed() const { return listed_; }
 
     void cmdOk_Click();
     void cmdCancel_Click();
@@ -47,7 +49,7 @@ class frmBrowse : public QDialog {
 
   private:
     bool BinderyList() const;
-    void ListBinderyPrintServers();
+    bool ListBinderyPrintServers();
     void UpdateOkButton();
     void UpdateBackButton();
     void RowChanged();
@@ -62,6 +64,7 @@ class frmBrowse : public QDialog {
     QGroupBox* pnlContents;
     GridPictures pictures_;
     bool busy_ = false;
+    bool listed_ = false;
 };
 
 // Shows the browse dialog modally, placed against `owner`, for the Browse globals; the result is in

@@ -13,6 +13,7 @@
 #include "console/netware/NetWareForms.h"
 #include "console/netware/NetWareGlobals.h"
 #include "console/netware/NetWareLibraries.h"
+#include "console/netware/NetWareWait.h"
 #include "console/netware/frmBrowse.h"
 
 namespace console {
@@ -114,19 +115,19 @@ void frmCrQueue::cmdOk_Click() {
         return;
     }
     CrQueueCreated = 0;
-    const QByteArray queue = NetWareText(txtQueueName->text());
-    NwResult result = kNwOk;
-    {
-        const BusyCursor hourglass;
-        if (CrQueueBindery == -1) {
-            result = tessik::NwBiCreateQueue(NetWareText(CrQueueServer).constData(), queue.constData());
-        } else {
-            QByteArray tree = NetWareText(CrQueueTree);
-            result = tessik::NwNdsCreateQueue(tree.data(), queue.constData(),
-                                              NetWareText(txtContext->text()).constData(),
-                                              NetWareText(txtVolume->text()).constData());
-        }
+    const std::optional<NwResult> created = WaitForNetWare<NwResult>(
+        [bindery = CrQueueBindery == -1, queue = NetWareText(txtQueueName->text()),
+         server = NetWareText(CrQueueServer), tree = NetWareText(CrQueueTree),
+         context = NetWareText(txtContext->text()), volume = NetWareText(txtVolume->text())]() mutable {
+            return bindery ? tessik::NwBiCreateQueue(server.constData(), queue.constData())
+                           : tessik::NwNdsCreateQueue(tree.data(), queue.constData(), context.constData(),
+                                                      volume.constData());
+        });
+    // A cancelled wait leaves the dialog open, with nothing said of a queue.
+    if (!created) {
+        return;
     }
+    const NwResult result = *created;
     if (result == kNwOk) {
         CrQueueCreated = -1;
         CrQueueName = txtQueueName->text();

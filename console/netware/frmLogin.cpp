@@ -15,6 +15,7 @@
 #include "console/netware/NetWareForms.h"
 #include "console/netware/NetWareGlobals.h"
 #include "console/netware/NetWareLibraries.h"
+#include "console/netware/NetWareWait.h"
 #include "console/netware/frmBrowse.h"
 
 namespace console {
@@ -120,21 +121,20 @@ void frmLogin::cmdOk_Click() {
     if (!cmdOk->isEnabled()) {
         return;
     }
-    QByteArray user = NetWareText(txtUserName->text());
-    QByteArray password = NetWareText(txtPasswd->text());
     const bool tree = TreeLogin();
-    NwResult result = kNwOk;
-    {
-        const BusyCursor hourglass;
-        if (tree) {
-            QByteArray treeName = NetWareText(NwLoginTree);
-            result = tessik::NwNdsLogin(treeName.data(), user.constData(),
-                                        NetWareText(txtContext->text()).constData(), password.constData());
-        } else {
-            QByteArray server = NetWareText(NwLoginServer);
-            result = tessik::NwBiLogin(server.data(), user.data(), password.data());
-        }
+    // The texts go to the worker as copies; a cancelled login leaves the dialog as it is.
+    const std::optional<NwResult> login = WaitForNetWare<NwResult>(
+        [tree, user = NetWareText(txtUserName->text()), password = NetWareText(txtPasswd->text()),
+         context = NetWareText(txtContext->text()), treeName = NetWareText(NwLoginTree),
+         server = NetWareText(NwLoginServer)]() mutable {
+            return tree ? tessik::NwNdsLogin(treeName.data(), user.constData(), context.constData(),
+                                             password.constData())
+                        : tessik::NwBiLogin(server.data(), user.data(), password.data());
+        });
+    if (!login) {
+        return;
     }
+    const NwResult result = *login;
     if (result != kNwOk) {
         NwLoginResult = -1;
         ShowResult(result, kWarning);

@@ -2,6 +2,7 @@
 // maintenance commands act on the printer at once.
 #include <QProgressBar>
 
+#include "console/core/CancelledWrites.h"
 #include "console/core/CardCalls.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/Messages.h"
@@ -14,8 +15,6 @@ namespace console {
 namespace {
 
 constexpr int kNotTaken = 4670;
-constexpr int kWrittenBeforeCancel = 33002;
-constexpr int kPerhapsWritten = 33003;
 constexpr int kPrintingMenu = 4673;
 constexpr int kConfigMenu = 4674;
 constexpr int kJobMenu = 4675;
@@ -106,16 +105,7 @@ bool frmProperties::WriteSettings(int first, int last, int menuName, QStringList
 // After a Cancel the person learns which menus the printer already has, and which one it may have
 // taken as the wait was given up; nothing is said when nothing was sent.
 void frmProperties::ReportCancelledWrite(const QStringList& written, const QString& perhaps) {
-    QString text;
-    if (!written.isEmpty()) {
-        text = LoadString(kWrittenBeforeCancel) + written.join(", ") + '.';
-    }
-    if (!perhaps.isEmpty()) {
-        text += (text.isEmpty() ? QString() : QString(' ')) + LoadString(kPerhapsWritten) + perhaps + '.';
-    }
-    if (!text.isEmpty()) {
-        ShowTextMessage(text, kWarning);
-    }
+    TellCancelledWrites(written, perhaps);
 }
 
 void frmProperties::ReportCommand(std::int32_t result, int success) {

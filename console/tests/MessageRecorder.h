@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <vector>
 
 #include "console/core/Messages.h"
@@ -15,6 +17,14 @@ class MessageRecorder {
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
     const std::vector<console::MessageShown>& Shown() const { return shown_; }
+    // The texts shown so far, in their order.
+    QStringList Texts() const {
+        QStringList texts;
+        for (const console::MessageShown& shown : shown_) {
+            texts << shown.text;
+        }
+        return texts;
+    }
     void Clear() { shown_.clear(); }
     void Answer(int answer) { answer_ = answer; }
     // Answers the boxes again after a test let real ones show (console::SetMessageHook({})).

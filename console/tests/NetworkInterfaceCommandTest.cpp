@@ -77,13 +77,7 @@ class NetworkInterfaceCommandTest : public CommandsFixture {
         return values;
     }
     // The message texts shown so far, in their order.
-    QStringList Shown() const {
-        QStringList texts;
-        for (const console::MessageShown& shown : boxes_.Shown()) {
-            texts << shown.text;
-        }
-        return texts;
-    }
+    QStringList Shown() const { return boxes_.Texts(); }
     // What every card of the site holds, by hardware address.
     std::map<std::string, std::map<std::string, std::string>> SiteHolds() {
         std::map<std::string, std::map<std::string, std::string>> values;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -36,6 +37,7 @@
 #include "console/tests/ConsoleFixture.h"
 #include "console/tests/MessageRecorder.h"
 #include "console/tests/Typing.h"
+#include "console/tests/WaitBoxes.h"
 #include "platform/store/StoreKeyHandle.h"
 #include "platform/store/StorePaths.h"
 #include "portmonitor/tests/CardBed.h"
@@ -277,6 +279,42 @@ TEST_F(PrintersTest, JobQueueListsPausesResumesAndCancelsJobsInCups) {
     dialog.mnuRefresh_Click();
     EXPECT_EQ(dialog.List()->topLevelItemCount(), 0);
     EXPECT_EQ(dialog.StatusBar()->currentMessage(), "0 Job(s) in Queue");
+}
+
+// A spooler that takes the request and answers nothing: the refresh's wait gives way to Cancel, the
+// list stays as it was, and the refresh timer, stopped while the wait ran, goes on afterwards.
+TEST_F(PrintersTest, AJobQueueWaitingForAStuckSpoolerGivesWayToCancel) {
+    consoletest::MessageRecorder messages;
+    ASSERT_EQ(Shell("cupsdisable Card-1"), "");
+    const int job = Print("Card-1", "waiting", 10);
+    ASSERT_GT(job, 0);
+    frmJobQueue dialog;
+    dialog.show();
+    ASSERT_NE(Item(dialog, "waiting"), nullptr);
+
+    cupsd_->Freeze(true);
+    bool cancelled = false;
+    bool refreshedMeanwhile = true;
+    consoletest::OnWaitBox([&](frmCardWait& box) {
+        refreshedMeanwhile = dialog.RefreshTimer()->isActive();
+        SavePicture(&box, "frmCardWait-job-queue");
+        cancelled = true;
+        QTest::mouseClick(box.CancelButton(), Qt::LeftButton);
+    });
+    dialog.RefreshTimer()->start();  // its next tick is far behind the command's
+    dialog.Action(4)->trigger();     // View > Refresh
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(refreshedMeanwhile);
+    EXPECT_TRUE(dialog.RefreshTimer()->isActive());
+    EXPECT_NE(Item(dialog, "waiting"), nullptr) << "the list stays as it was";
+    EXPECT_TRUE(messages.Shown().empty());
+    SavePicture(&dialog, "job-queue-after-cancel");
+
+    cupsd_->Freeze(false);
+    dialog.mnuRefresh_Click();
+    EXPECT_NE(Item(dialog, "waiting"), nullptr);
+    EXPECT_TRUE(cupsd_->Cancel(job));
+    ASSERT_EQ(Shell("cupsenable Card-1"), "");
 }
 
 TEST_F(PrintersTest, JobListIsWrittenOnlyWhereItFitsAndOnlyWithJobs) {

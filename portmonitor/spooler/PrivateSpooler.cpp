@@ -169,9 +169,16 @@ bool PrivateSpooler::AwaitServer(std::string& error) {
     return true;
 }
 
+void PrivateSpooler::Freeze(bool frozen) {
+    if (pid_ > 0) {
+        kill(pid_, frozen ? SIGSTOP : SIGCONT);
+    }
+}
+
 void PrivateSpooler::Stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
+        kill(pid_, SIGCONT);  // a frozen server ends too
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }

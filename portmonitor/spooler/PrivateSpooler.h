@@ -19,6 +19,9 @@ class PrivateSpooler {
 
     // In `folder` when one is given (made when missing, kept at the end), else in a fresh one.
     bool Start(const std::string& backend, std::string& error, const std::string& folder = "");
+    // Stops cupsd where it stands, so that its clients wait for answers that do not come, or lets it
+    // go on.
+    void Freeze(bool frozen);
     // Ends cupsd and removes a fresh folder (kept with KEEP_CUPSD set, for a look at the server's log).
     void Stop();
     // When cupsd has ended (it is reaped then): true, with how it ended. Does not wait.

@@ -40,6 +40,7 @@ int WaitForCupsJobEnd(int job, std::chrono::milliseconds timeout);
 class PrivateCupsd {
   public:
     bool Start(const std::string& backend, std::string& error) { return spooler_.Start(backend, error); }
+    void Freeze(bool frozen) { spooler_.Freeze(frozen); }
 
     // A raw queue whose device URI is "vorlane:/PORT", errors ending the job (not the queue).
     bool AddQueue(const std::string& queue, const std::string& port);

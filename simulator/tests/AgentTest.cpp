@@ -278,6 +278,16 @@ TEST_F(CardFixture, EveryFaultSwitchShapesTheAnswer) {
         answered += AnswerRequest(*card, request, UdpPeer()).has_value() ? 1 : 0;
     }
     EXPECT_EQ(answered, 70);
+
+    // A card that falls silent after its last answers, until its faults are set anew.
+    card->Faults(Protocol::Ip).Set({.answers = 2});
+    std::vector<bool> answers;
+    for (int i = 0; i < 4; ++i) {
+        answers.push_back(AnswerRequest(*card, request, UdpPeer()).has_value());
+    }
+    EXPECT_EQ(answers, (std::vector<bool>{true, true, false, false}));
+    card->Faults(Protocol::Ip).Set({});
+    EXPECT_TRUE(AnswerRequest(*card, request, UdpPeer()).has_value());
 }
 
 TEST(WireBindings, ANumberWithoutItsFourBytesIsNoValue) {

@@ -64,13 +64,16 @@ TEST_F(ControlCommandsTest, FaultSwitchesAddUpPerProtocolAndClear) {
     EXPECT_EQ(Run("fault PS-Lobby ipx wrong-id"), "ok");
     EXPECT_EQ(Run("fault PS-Lobby ipx truncate"), "ok");
     EXPECT_EQ(Run("fault PS-Lobby ipx garble on"), "ok");
+    EXPECT_EQ(Run("fault PS-Lobby ipx answers 3"), "ok");
     EXPECT_EQ(simulator.Faults(0, Protocol::Ip),
               (FaultSwitches{.silent = true, .delayMs = 250, .errorStatus = 5}));
     EXPECT_EQ(
         simulator.Faults(0, Protocol::Dlc),
         (FaultSwitches{.errorStatus = 5, .setErrorStatus = 2, .nextErrorStatus = 3, .dropPercent = 40}));
-    EXPECT_EQ(simulator.Faults(0, Protocol::Ipx),
-              (FaultSwitches{.wrongRequestId = true, .errorStatus = 5, .truncated = true, .garbled = true}));
+    EXPECT_EQ(
+        simulator.Faults(0, Protocol::Ipx),
+        (FaultSwitches{
+            .wrongRequestId = true, .errorStatus = 5, .truncated = true, .garbled = true, .answers = 3}));
     EXPECT_EQ(simulator.Faults(1, Protocol::Ip), FaultSwitches{}) << "other cards untouched";
     EXPECT_EQ(Run("fault PS-Lobby ip silent off"), "ok");
     EXPECT_FALSE(simulator.Faults(0, Protocol::Ip).silent);
@@ -88,6 +91,7 @@ TEST_F(ControlCommandsTest, RefusalsSayWhy) {
         {"fault PS-Lobby ip melt", "error unknown fault"},
         {"fault PS-Lobby ip error 6", "error bad number"},
         {"fault PS-Lobby ip drop 101", "error bad number"},
+        {"fault PS-Lobby ip answers -2", "error bad number"},
         {"fault PS-Lobby ip delay", "error delay needs a value"},
         {"fault PS-Lobby ip silent maybe", "error expected on or off"},
         {"get PS-Lobby 1.3.6.1.2.1.1.99.0", "error no such object"},

@@ -42,8 +42,11 @@ class ConfigurationDialogTest : public ConfigurationFixture {
         auto dialog = std::make_unique<frmConfiguration>(console_.get());
         loaded_ = dialog->Form_Load();
         dialog->show();
-        dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        // A dialog whose reads failed closes as it shows, maybe before it became active.
+        if (loaded_) {
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        }
         return dialog;
     }
     bool loaded_ = false;

@@ -1,13 +1,15 @@
 // The NetWare page against a scripted station in place of the simulated NetWare network (the card's
-// simulator hosts none here): every call of the page and of its dialogs shows the busy cursor for as
-// long as it waits, a station that never ends its tree scan gets a message rather than a console
+// simulator hosts none here): every call of the page and of its dialogs leaves the console answering
+// while it waits, a station that never ends its tree scan gets a message rather than a console
 // that hangs, and the add queue dialog names each list that fails.
+#include <QApplication>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <mutex>
 
 #include "console/configuration/tests/NetWarePageFixture.h"
@@ -48,18 +50,20 @@ class NetWareStationTest : public NetWarePageFixture {
     nwtest::ScriptedNetWareStation station_;
 };
 
-TEST_F(NetWareStationTest, EveryNetWareCallWaitsUnderTheBusyCursor) {
+// A NetWare call waits for the station off the console's thread: the station holds each request
+// until the console's thread has handled a posted event, and answers it only then. A call made on
+// the console's thread holds the event there until the client gives up on the station.
+TEST_F(NetWareStationTest, EveryNetWareCallLeavesTheConsoleAnswering) {
     std::mutex mutex;
-    std::vector<std::string> calls, idle;
-    // The console's thread waits for this very answer, so the cursor it set stays as it is while
-    // the station looks.
+    std::vector<std::string> calls, unanswered;
     station_.Watch([&](const std::vector<std::string>& fields) {
-        const QCursor* cursor = QGuiApplication::overrideCursor();
+        auto handled = std::make_shared<std::promise<void>>();
+        std::future<void> done = handled->get_future();
+        QMetaObject::invokeMethod(
+            qApp, [handled] { handled->set_value(); }, Qt::QueuedConnection);
+        const bool answering = done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
         std::lock_guard lock(mutex);
-        calls.push_back(fields[0]);
-        if (cursor == nullptr || cursor->shape() != Qt::WaitCursor) {
-            idle.push_back(fields[0]);
-        }
+        (answering ? calls : unanswered).push_back(fields[0]);
     });
     OpenPage();
     WhenModal<frmAddQueue>([](frmAddQueue* dialog) {
@@ -86,7 +90,7 @@ TEST_F(NetWareStationTest, EveryNetWareCallWaitsUnderTheBusyCursor) {
                              "add-value", "remove-value"}) {
         EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call << " was made";
     }
-    EXPECT_TRUE(idle.empty()) << "without the busy cursor: " << ::testing::PrintToString(idle);
+    EXPECT_TRUE(unanswered.empty()) << ::testing::PrintToString(unanswered);
 }
 
 // Remove Q of a tree queue needs the tree, which the station never ends listing.

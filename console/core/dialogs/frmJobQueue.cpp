@@ -11,8 +11,10 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <mutex>
 
 #include "confighelper/JobListFormat.h"
+#include "console/core/CardWait.h"
 #include "console/core/ChosenRow.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FormHelpers.h"
@@ -22,6 +24,17 @@
 #include "console/core/StringTable.h"
 
 namespace console {
+
+// One queue's job list as the spooler gave it: the helper's result and, when it wrote one, the
+// list file's lines or why it could not be opened.
+struct QueueJobs {
+    QString printer;
+    std::int32_t result = 0;
+    bool opened = false;
+    int fileError = 0;
+    QString fileErrorText;
+    QByteArray lines;
+};
 
 namespace {
 
@@ -38,6 +51,7 @@ constexpr int kPrinterColumn = 7;
 constexpr std::uint32_t kPathRoom = 200;
 constexpr int kJobIdRole = Qt::UserRole;
 constexpr int kTwipsPerPixel = 15;  // the stored widths are in twips
+constexpr int kWaitingForSpooler = 33110;
 enum Item { kItemPause, kItemResume, kItemCancel, kItemClose, kItemRefresh, kItemViewMenu };
 
 // The first set status bit, as " " and its text; higher bits are not shown.
@@ -52,6 +66,32 @@ QString StatusText(std::uint32_t status) {
 
 std::uint32_t Unsigned(const std::string& text) {
     return static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+}
+
+// A call for a worker: the spooler steers the job (command 0 steers none) and lists the queue's jobs
+// into the job list file, which is read at once, before another queue's list takes its place. One
+// call at a time: a call that a cancelled wait left running writes the same file.
+QueueJobs AskSpooler(const QString& printer, std::int32_t command, std::uint32_t jobId) {
+    static auto* oneFile = new std::mutex;  // never destroyed: a worker may hold it at exit
+    const std::lock_guard lock(*oneFile);
+    QueueJobs jobs;
+    jobs.printer = printer;
+    char path[kPathRoom] = {};
+    std::uint32_t size = sizeof path;
+    const QByteArray name = printer.trimmed().toUtf8();
+    jobs.result = halbrin::HelperRefreshJobQueue32(name.constData(), command, jobId, path, &size);
+    if (jobs.result != 0) {
+        return jobs;
+    }
+    QFile file(QString::fromLocal8Bit(path));
+    jobs.opened = file.open(QIODevice::ReadOnly);
+    if (jobs.opened) {
+        jobs.lines = file.readAll();
+    } else {
+        jobs.fileError = file.error();
+        jobs.fileErrorText = file.errorString();
+    }
+    return jobs;
 }
 
 }  // namespace
@@ -141,20 +181,42 @@ void frmJobQueue::BuildColumns() {
     }
 }
 
-// Messages never stack: the refresh waits while one is shown.
-int frmJobQueue::ShowStoppingTimer(const std::function<int()>& show) {
+// Messages never stack and a wait for the spooler never starts another: the refresh waits
+// meanwhile.
+template <typename Show>
+auto frmJobQueue::StoppingTimer(Show show) {
     const bool running = Timer1->isActive();
     Timer1->stop();
-    const int answer = show();
+    auto answer = show();
     if (running) {
         Timer1->start();
     }
     return answer;
 }
 
+// The spooler asked on a worker while the console keeps answering; empty when the person cancelled.
+std::optional<QueueJobs> frmJobQueue::WaitForSpooler(const QString& printer, std::int32_t command,
+                                                     std::uint32_t jobId) {
+    return StoppingTimer([&] {
+        return WaitForCard<QueueJobs>(LoadString(kWaitingForSpooler), [printer, command, jobId] {
+            return AskSpooler(printer, command, jobId);
+        });
+    });
+}
+
 void frmJobQueue::mnuRefresh_Click() {
     if (mac_.isEmpty()) {
         return;
+    }
+    // Every queue is asked before the list changes: a cancelled wait leaves it as it was, and asks
+    // the spooler nothing more.
+    std::vector<QueueJobs> queues;
+    for (const QString& printer : InstalledPrintersOf(mac_)) {
+        std::optional<QueueJobs> jobs = WaitForSpooler(printer, 0, 0);
+        if (!jobs) {
+            return;
+        }
+        queues.push_back(std::move(*jobs));
     }
     // Only a job the person chose stays chosen: a row the focus made current is no choice.
     const QTreeWidgetItem* chosen = lstJobQueue->topLevelItem(ChosenRow(lstJobQueue));
@@ -165,39 +227,33 @@ void frmJobQueue::mnuRefresh_Click() {
         widths[static_cast<std::size_t>(column)] = lstJobQueue->columnWidth(column) * kTwipsPerPixel;
     }
     lstJobQueue->clear();
-    for (const QString& printer : InstalledPrintersOf(mac_)) {
-        char path[kPathRoom] = {};
-        std::uint32_t size = sizeof path;
-        const QByteArray name = printer.trimmed().toUtf8();
-        if (halbrin::HelperRefreshJobQueue32(name.constData(), 0, 0, path, &size) != 0) {
-            continue;
+    for (const QueueJobs& jobs : queues) {
+        if (jobs.result == 0) {
+            AddJobs(jobs);
         }
-        AddJobs(printer, QString::fromLocal8Bit(path));
     }
     SelectJob(keptJob, keptPrinter);
     EnableJobCommands();
     sbarJobQ->showMessage(QString::number(lstJobQueue->topLevelItemCount()) + LoadString(kJobsInQueue));
 }
 
-void frmJobQueue::AddJobs(const QString& printer, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowStoppingTimer([&] {
+void frmJobQueue::AddJobs(const QueueJobs& jobs) {
+    if (!jobs.opened) {
+        StoppingTimer([&] {
             return ShowPlainMessage(
-                LoadString(kErrorNumber) + ' ' + QString::number(file.error()) + '\r' + file.errorString(),
+                LoadString(kErrorNumber) + ' ' + QString::number(jobs.fileError) + '\r' + jobs.fileErrorText,
                 State().productTitle);
         });
         return;
     }
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
+    for (const QByteArray& line : jobs.lines.split('\n')) {
         const auto fields = joblist::ParseQuotedFields(std::string_view(line.constData(), line.size()));
         if (!fields || fields->size() != joblist::kFieldCount) {
             continue;  // not a job line
         }
         const auto text = [&](std::size_t field) { return QString::fromStdString((*fields)[field]); };
         auto* item = new QTreeWidgetItem(QStringList{text(2), StatusText(Unsigned((*fields)[1])), text(3),
-                                                     text(4), text(5), text(6), text(7), printer});
+                                                     text(4), text(5), text(6), text(7), jobs.printer});
         item->setData(0, kJobIdRole, Unsigned((*fields)[0]));
         item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
         lstJobQueue->addTopLevelItem(item);
@@ -231,14 +287,14 @@ void frmJobQueue::JobCommand(std::int32_t command) {
     if (selected == nullptr) {
         return;
     }
-    const QByteArray printer = selected->text(kPrinterColumn).trimmed().toUtf8();
-    char path[kPathRoom] = {};
-    std::uint32_t size = sizeof path;
-    const std::int32_t result = halbrin::HelperRefreshJobQueue32(
-        printer.constData(), command, selected->data(0, kJobIdRole).toUInt(), path, &size);
+    const std::optional<QueueJobs> done =
+        WaitForSpooler(selected->text(kPrinterColumn), command, selected->data(0, kJobIdRole).toUInt());
+    if (!done) {
+        return;
+    }
     // The job list emptied by the command is no failure.
-    if (result != 0 && result != kHelperNoJobs) {
-        ShowStoppingTimer([&] { return ShowResult(result, kWarning); });
+    if (done->result != 0 && done->result != kHelperNoJobs) {
+        StoppingTimer([&] { return ShowResult(done->result, kWarning); });
     }
     mnuRefresh_Click();
 }

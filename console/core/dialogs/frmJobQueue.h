@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <optional>
 
 #include "console/core/LocalizeForm.h"
 
@@ -14,6 +15,8 @@ class QToolBar;
 class QTreeWidget;
 
 namespace console {
+
+struct QueueJobs;
 
 // The jobs of every queue that prints to one print server, refreshed every 5 seconds, with pause,
 // resume and cancel of the selected job.
@@ -37,10 +40,13 @@ class frmJobQueue : public QDialog {
   private:
     void BuildMenus();
     void BuildColumns();
-    void AddJobs(const QString& printer, const QString& path);
+    std::optional<QueueJobs> WaitForSpooler(const QString& printer, std::int32_t command,
+                                            std::uint32_t jobId);
+    void AddJobs(const QueueJobs& jobs);
     void SelectJob(std::uint32_t jobId, const QString& printer);
     void EnableJobCommands();
-    int ShowStoppingTimer(const std::function<int()>& show);
+    template <typename Show>
+    auto StoppingTimer(Show show);
 
     QMenuBar* menuBar_;
     QToolBar* tbarJobQ;

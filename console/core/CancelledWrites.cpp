@@ -1,0 +1,28 @@
+#include "console/core/CancelledWrites.h"
+
+#include "console/core/Messages.h"
+#include "console/core/StringTable.h"
+
+namespace console {
+
+namespace {
+
+constexpr int kWrittenBeforeCancel = 33002;
+constexpr int kPerhapsWritten = 33003;
+
+}  // namespace
+
+void TellCancelledWrites(const QStringList& written, const QString& perhaps) {
+    QString text;
+    if (!written.isEmpty()) {
+        text = LoadString(kWrittenBeforeCancel) + written.join(", ") + '.';
+    }
+    if (!perhaps.isEmpty()) {
+        text += (text.isEmpty() ? QString() : QString(' ')) + LoadString(kPerhapsWritten) + perhaps + '.';
+    }
+    if (!text.isEmpty()) {
+        ShowTextMessage(text, kWarning);
+    }
+}
+
+}  // namespace console
