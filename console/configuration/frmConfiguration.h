@@ -162,7 +162,7 @@ class frmConfiguration : public QDialog {
     void LoadCheckDelays();
     void SaveCheckDelays();
     void ReloadNetWarePage();
-    const ServicedQueue* CurrentQueue() const;
+    const ServicedQueue* ChosenQueue() const;
     bool ModifyTarget(const ServicedQueue& queue, ModeChange& change);
     void ChangeQueue(const std::function<std::optional<NwResult>()>& change,
                      const std::function<void()>& takeBack, const std::function<void(NwResult)>& report);

@@ -19,6 +19,7 @@
 #include "console/configuration/DialogBehaviours.h"
 #include "console/configuration/frmConfiguration.h"
 #include "console/core/CardCalls.h"
+#include "console/core/ChosenRow.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/Messages.h"
 #include "console/core/StringTable.h"
@@ -161,6 +162,14 @@ void frmConfiguration::ConnectNetWarePage() {
     connect(cmdRemove, &QPushButton::clicked, this, &frmConfiguration::cmdRemove_Click);
     connect(cmdModify, &QPushButton::clicked, this, &frmConfiguration::cmdModify_Click);
     grdQueues->installEventFilter(new QueueGridEvents(cmdRemove, cmdAdd, this));
+    // Remove Q and Modify Mode follow the queue the person chooses, by mouse or by keys.
+    const auto choiceChanged = [this] {
+        if (!fillingGrid_) {
+            EnableQueueButtons();
+        }
+    };
+    connect(grdQueues, &QTableWidget::itemSelectionChanged, this, choiceChanged);
+    connect(grdQueues, &QTableWidget::currentCellChanged, this, choiceChanged);
     ShowTipOnHover(grdQueues, lblTips, kGridTip);
     // The buttons' hints speak only while NetWare is switched on.
     int tip = kFirstButtonTip;
@@ -179,6 +188,7 @@ void frmConfiguration::SetupQueueGrid() {
     }
     grdQueues->setHorizontalHeaderLabels(headers);
     ShareColumns(grdQueues, grdQueues->width());
+    ChooseNothing(grdQueues);
 }
 
 void frmConfiguration::ShowServicedQueue(int row, const ServicedQueue& queue) {
@@ -220,7 +230,8 @@ bool frmConfiguration::LoadServicedQueues() {
         PutCell(grdQueues, 0, 1, LoadString(kNoQueues));
         grdQueues->setSpan(0, 1, 1, kColumns - 1);
     }
-    grdQueues->selectRow(0);
+    // A list read anew holds no choice: a queue acted on is one the person chose in it.
+    ChooseNothing(grdQueues);
     fillingGrid_ = false;
     return !queues.empty();
 }
@@ -284,12 +295,14 @@ void frmConfiguration::ReloadNetWarePage() {
     EnableQueueButtons();
 }
 
+// Remove Q and Modify Mode act on the chosen queue: without one they are not offered.
 void frmConfiguration::EnableQueueButtons() {
     const bool queues = !netWareUnavailable_ && !NetWare().servicedQueues.empty();
     const bool usable = netWareOn_ && NetWare().clientAvailable;
+    const bool chosen = queues && ChosenQueue() != nullptr;
     cmdAdd->setEnabled(usable);
-    cmdRemove->setEnabled(usable && queues);
-    cmdModify->setEnabled(usable && queues);
+    cmdRemove->setEnabled(usable && chosen);
+    cmdModify->setEnabled(usable && chosen);
     grdQueues->setEnabled(netWareOn_ && queues);
 }
 

@@ -7,6 +7,7 @@
 #include "console/configuration/ConfigurationLibraries.h"
 #include "console/configuration/frmConfiguration.h"
 #include "console/core/CardCalls.h"
+#include "console/core/ChosenRow.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/Messages.h"
@@ -133,9 +134,9 @@ bool frmConfiguration::ModifyTarget(const ServicedQueue& queue, ModeChange& chan
     return true;
 }
 
-// The queue of the grid's current row; null when the row shows no queue.
-const ServicedQueue* frmConfiguration::CurrentQueue() const {
-    const int row = grdQueues->currentRow();
+// The queue of the row the person chose; null when none is chosen or the row shows no queue.
+const ServicedQueue* frmConfiguration::ChosenQueue() const {
+    const int row = ChosenRow(grdQueues);
     const std::vector<ServicedQueue>& queues = NetWare().servicedQueues;
     return row >= 0 && static_cast<std::size_t>(row) < queues.size() ? &queues[static_cast<std::size_t>(row)]
                                                                      : nullptr;
@@ -165,7 +166,7 @@ void frmConfiguration::ChangeQueue(const std::function<std::optional<NwResult>()
 
 void frmConfiguration::cmdModify_Click() {
     const CardAction action;  // the page read again after the change
-    const ServicedQueue* current = CurrentQueue();
+    const ServicedQueue* current = ChosenQueue();
     ModeChange change;
     if (current == nullptr || !ModifyTarget(*current, change)) {
         return;
@@ -198,7 +199,7 @@ void frmConfiguration::cmdModify_Click() {
 
 void frmConfiguration::cmdRemove_Click() {
     const CardAction action;  // the page read again after the change
-    const ServicedQueue* current = CurrentQueue();
+    const ServicedQueue* current = ChosenQueue();
     if (current == nullptr ||
         ShowQuestion(LoadString(kConfirmRemoval) + current->queue + "?", State().productTitle) != kOk) {
         return;

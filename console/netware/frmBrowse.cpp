@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "console/core/ChosenRow.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/LocalizeForm.h"
 #include "console/core/Messages.h"
@@ -141,7 +142,7 @@ frmBrowse::frmBrowse(QWidget* owner)
         listed_ =
             BrowseNds(grdContents, BrowseTree, txtCurrentContext->text(), BrowseMode, pictures_).has_value();
     }
-    ShowFirstRow();
+    ShowListing();
     adjustSize();
     PlaceAgainst(this, owner);
 }
@@ -168,9 +169,9 @@ bool frmBrowse::ListBinderyPrintServers() {
 }
 
 // A context is always a choice; a volume or a print server must be a real object row (never the
-// "<Empty>" or error mark).
+// "<Empty>" or error mark) that the person chose.
 void frmBrowse::UpdateOkButton() {
-    cmdOk->setEnabled(BrowseMode == kContextMode || IsObjectRow(grdContents, grdContents->currentRow()));
+    cmdOk->setEnabled(BrowseMode == kContextMode || IsObjectRow(grdContents, ChosenRow(grdContents)));
 }
 
 void frmBrowse::UpdateBackButton() {
@@ -187,7 +188,7 @@ void frmBrowse::RowChanged() {
 }
 
 void frmBrowse::grdContents_Expand() {
-    if (!busy_ && !BinderyList() && IsContainerRow(grdContents, grdContents->currentRow())) {
+    if (!busy_ && !BinderyList() && IsContainerRow(grdContents, ChosenRow(grdContents))) {
         Walk(ExpandNdsNode);
     }
 }
@@ -200,11 +201,12 @@ void frmBrowse::imgBack_Click() {
 
 void frmBrowse::Walk(const WalkStep& step) {
     step(grdContents, BrowseTree, txtCurrentContext, BrowseMode, pictures_);
-    ShowFirstRow();
+    ShowListing();
 }
 
-void frmBrowse::ShowFirstRow() {
-    HighlightGridRow(grdContents, 0);
+// A listing holds no choice: OK gives a row only once the person chose it.
+void frmBrowse::ShowListing() {
+    ChooseNothing(grdContents);
     UpdateOkButton();
     UpdateBackButton();
 }
@@ -213,7 +215,7 @@ bool frmBrowse::eventFilter(QObject* watched, QEvent* event) {
     if (watched == grdContents && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-            IsContainerRow(grdContents, grdContents->currentRow())) {
+            IsContainerRow(grdContents, ChosenRow(grdContents))) {
             grdContents_Expand();
             return true;
         }
@@ -227,7 +229,7 @@ bool frmBrowse::eventFilter(QObject* watched, QEvent* event) {
 
 void frmBrowse::cmdOk_Click() {
     busy_ = true;
-    const QString name = GridRowName(grdContents, grdContents->currentRow());
+    const QString name = GridRowName(grdContents, ChosenRow(grdContents));
     const QString context = txtCurrentContext->text();
     if (BrowseMode == kContextMode) {
         BrowseChoice = context;

@@ -56,7 +56,7 @@ class frmBrowse : public QDialog {
     // One level up or down the directory, then the first row chosen.
     using WalkStep = void (*)(QTableWidget*, const QString&, QLineEdit*, const QString&, const GridPictures&);
     void Walk(const WalkStep& step);
-    void ShowFirstRow();
+    void ShowListing();
 
     QLabel* lblCurrentContext;
     QLabel* lblNdsTree;

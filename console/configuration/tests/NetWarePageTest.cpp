@@ -23,6 +23,7 @@
 #include "console/core/ChosenRow.h"
 #include "console/core/StringTable.h"
 #include "console/netware/NameListGrid.h"
+#include "console/netware/NetWareGlobals.h"
 #include "console/netware/NetWareLibraries.h"
 #include "console/netware/frmAddQueue.h"
 #include "console/netware/frmBrowse.h"
@@ -124,6 +125,8 @@ TEST_F(NetWarePageTest, ListsTheCardsServicedQueuesWithTheirModes) {
     ASSERT_EQ(page_->grdQueues->rowCount(), 2);
     EXPECT_EQ(Row(0), QStringList({"Q1", "FS1", "PSERVER", "-"}));
     EXPECT_EQ(Row(1), QStringList({"Q2.ENG.ORG", "ACME", "RPRINTER", "PS1.ENG.ORG"}));
+    EXPECT_FALSE(page_->cmdRemove->isEnabled()) << "until a queue is chosen";
+    SelectRow(1);
     EXPECT_TRUE(page_->cmdRemove->isEnabled());
     EXPECT_TRUE(page_->cmdModify->isEnabled());
     EXPECT_TRUE(boxes_.Shown().empty());
@@ -173,6 +176,127 @@ TEST_F(NetWarePageTest, RemovingAQueueAsksFirstAndTakesItOffCardAndDirectory) {
     EXPECT_EQ(CardRows(), "");
     EXPECT_FALSE(Serviced("ACME", "KDR0000B1_rp.ENG.ORG", "Q2.ENG.ORG")) << Show("ACME");
     EXPECT_FALSE(page_->cmdRemove->isEnabled());
+}
+
+// No queue is chosen after a load or a reload: Remove Q and Modify Mode are off, and neither the
+// mouse on them nor Space or Delete in the list acts, though the first queue is a remote printer
+// that Modify Mode changes without asking. Then each acts on the queue chosen, by keys or by mouse,
+// and on that one alone.
+TEST_F(NetWarePageTest, RemoveAndModifyActOnlyOnTheQueueThePersonChose) {
+    LogIn();
+    char tree[] = "ACME";
+    ASSERT_EQ(tessik::NwNdsAddSerList(kAdapter, tree, "Q2", "ENG.ORG", 4, "PS1", "ENG.ORG", "KDR0000B1_rp"),
+              kNwOk);
+    char server[] = "FS1", queue[] = "Q1", printServer[] = "KDR0000B1", printer[] = "KDR0000B1_ps";
+    ASSERT_EQ(tessik::NwBiAddSerList(kAdapter, server, queue, 1, printServer, printer), kNwOk);
+    const auto serviced = [this] {
+        return std::vector<bool>{Serviced("ACME", "KDR0000B1_rp.ENG.ORG", "Q2.ENG.ORG"),
+                                 Serviced("ACME", "KDR0000B1_ps.ENG.ORG", "Q2.ENG.ORG"),
+                                 Serviced("FS1", "KDR0000B1/KDR0000B1_ps", "Q1")};
+    };
+    const auto expectNothingChosen = [this](const char* when) {
+        EXPECT_EQ(ChosenRow(page_->grdQueues), -1) << when;
+        EXPECT_FALSE(page_->grdQueues->currentIndex().isValid()) << when;
+        EXPECT_FALSE(page_->cmdRemove->isEnabled()) << when;
+        EXPECT_FALSE(page_->cmdModify->isEnabled()) << when;
+    };
+    OpenPage();
+    QApplication::setActiveWindow(page_.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page_.get(), 60000));
+    ASSERT_EQ(Row(0), QStringList({"Q2.ENG.ORG", "ACME", "RPRINTER", "PS1.ENG.ORG"}));
+    ASSERT_EQ(Row(1), QStringList({"Q1", "FS1", "PSERVER", "-"}));
+    expectNothingChosen("after the load");
+    SavePicture(page_.get(), "frmConfiguration-Netware-nothing-chosen");
+    const std::string rows = CardRows();
+    const std::vector<bool> before = serviced();
+    ASSERT_EQ(before, std::vector<bool>({true, false, true})) << Show("ACME") << Show("FS1");
+
+    for (QPushButton* button : {page_->cmdModify, page_->cmdRemove}) {
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The list is reached by keys: Tab, key by key, from wherever the focus is.
+    for (int step = 0; step < 40 && !page_->grdQueues->hasFocus(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_TRUE(page_->grdQueues->hasFocus());
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Delete, Qt::Key_Insert}) {
+        if (key == Qt::Key_Insert) {
+            WhenModal<frmAddQueue>([](frmAddQueue* dialog) { dialog->cmdCancel->click(); });
+        }
+        QTest::keyClick(page_->grdQueues, key);
+    }
+    expectNothingChosen("after clicks and keys on no queue");
+    EXPECT_TRUE(boxes_.Shown().empty()) << "no removal was asked";
+    EXPECT_EQ(CardRows(), rows);
+    EXPECT_EQ(serviced(), before);
+
+    // Chosen by keys: Down takes the first queue, again the second; Delete removes that one.
+    QTest::keyClick(page_->grdQueues, Qt::Key_Down);
+    EXPECT_EQ(ChosenRow(page_->grdQueues), 0);
+    EXPECT_TRUE(page_->cmdModify->isEnabled());
+    QTest::keyClick(page_->grdQueues, Qt::Key_Down);
+    ASSERT_EQ(ChosenRow(page_->grdQueues), 1);
+    boxes_.Answer(kOk);
+    QTest::keyClick(page_->grdQueues, Qt::Key_Delete);
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    EXPECT_EQ(boxes_.Shown()[0].text, "Confirm queue removal: Q1?");
+    ASSERT_EQ(page_->grdQueues->rowCount(), 1);
+    EXPECT_EQ(Row(0), QStringList({"Q2.ENG.ORG", "ACME", "RPRINTER", "PS1.ENG.ORG"}));
+    EXPECT_EQ(serviced(), std::vector<bool>({true, false, false})) << Show("ACME") << Show("FS1");
+    expectNothingChosen("after the removal's reload");
+
+    // Chosen by mouse: the remote printer becomes the card's own print server's queue.
+    QTest::mouseClick(page_->cmdModify, Qt::LeftButton);
+    EXPECT_EQ(Row(0)[2], "RPRINTER");
+    QTableWidget* grid = page_->grdQueues;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 1)).center());
+    ASSERT_EQ(ChosenRow(grid), 0);
+    QTest::mouseClick(page_->cmdModify, Qt::LeftButton);
+    EXPECT_EQ(Row(0), QStringList({"Q2.ENG.ORG", "ACME", "PSERVER", "-"}));
+    EXPECT_EQ(serviced(), std::vector<bool>({false, true, false})) << Show("ACME") << Show("FS1");
+    EXPECT_EQ(CardRows().find("FS1\\Q1"), std::string::npos) << CardRows();
+    expectNothingChosen("after the mode change's reload");
+    EXPECT_EQ(boxes_.Shown().size(), 1u) << "no message but the removal's question";
+
+    // Return in the list with no queue chosen is the dialog's OK: the queue stays as it is.
+    const std::string changed = CardRows();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_FALSE(page_->isVisible());
+    EXPECT_EQ(CardRows(), changed);
+    EXPECT_EQ(serviced(), std::vector<bool>({false, true, false})) << Show("ACME") << Show("FS1");
+}
+
+// Modify Mode's browse for a print server lists the file server's print servers with none chosen:
+// Return there gives nothing back, and the queue keeps its mode until the person chooses one.
+TEST_F(NetWarePageTest, ModifyModeBrowsesToThePrintServerThePersonChose) {
+    ServeTwoQueues();
+    OpenPage();
+    const std::string rows = CardRows();
+    QString unchosen = "browse not opened";
+    WhenModal<frmPrintMode>([&unchosen](frmPrintMode* mode) {
+        mode->optModeRP->click();
+        WhenModal<frmBrowse>([&unchosen](frmBrowse* browse) {
+            QTableWidget* grid = browse->grdContents;
+            QTest::keyClick(grid, Qt::Key_Return);
+            unchosen = browse->isVisible() && ChosenRow(grid) == -1 && !browse->cmdOk->isEnabled()
+                           ? QString()
+                           : "Return took " + BrowseChoice;
+            QTest::keyClick(grid, Qt::Key_Down);
+            QTest::keyClick(grid, Qt::Key_Return);
+        });
+        mode->cmdBrowse->click();
+        EXPECT_EQ(mode->txtPrintServer->text(), "PS1");
+        mode->cmdOk->click();
+    });
+    SelectRow(0);
+    page_->cmdModify->click();
+    EXPECT_EQ(unchosen, QString());
+    EXPECT_EQ(Row(0), QStringList({"Q1", "FS1", "RPRINTER", "PS1"}));
+    EXPECT_NE(CardRows(), rows);
+    EXPECT_TRUE(Serviced("FS1", "PS1/KDR0000B1_rp", "Q1")) << Show("FS1");
+    EXPECT_FALSE(Serviced("FS1", "KDR0000B1/KDR0000B1_ps", "Q1")) << Show("FS1");
+    EXPECT_TRUE(Serviced("ACME", "KDR0000B1_rp.ENG.ORG", "Q2.ENG.ORG")) << Show("ACME");
 }
 
 TEST_F(NetWarePageTest, OkWritesTheCheckDelaysThatChanged) {
@@ -304,6 +428,9 @@ TEST_F(NetWarePageTest, AddsABinderyQueueAfterTheLoginItsListingAsksFor) {
     ASSERT_EQ(page_->grdQueues->rowCount(), 1);
     EXPECT_EQ(Row(0), QStringList({"Q2", "FS1", "PSERVER", "-"}));
     EXPECT_TRUE(Serviced("FS1", "KDR0000B1/KDR0000B1_ps", "Q2")) << Show("FS1");
+    EXPECT_EQ(ChosenRow(page_->grdQueues), -1) << "the add's reload chooses no queue";
+    EXPECT_FALSE(page_->cmdRemove->isEnabled());
+    EXPECT_FALSE(page_->cmdModify->isEnabled());
     EXPECT_EQ(page_->txtJobChkDelay->value(), 60) << "the delay typed before the add stays";
 }
 

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "console/core/ChosenRow.h"
 #include "console/netware/frmBrowse.h"
 #include "console/netware/tests/NetWareDialogsFixture.h"
 
@@ -123,6 +124,55 @@ TEST_F(BrowseDialogTest, ABinderyFileServerListsItsPrintServersOrSaysItHasNone) 
     EXPECT_EQ(GridNames(dialog.grdContents), QStringList{"<Empty>"});
     EXPECT_FALSE(dialog.cmdOk->isEnabled()) << "the mark is no print server";
     EXPECT_EQ(Boxes(), QStringList());
+}
+
+// A listing chooses nothing, and Space, Return and OK's mouse take nothing from it; the row then
+// chosen by mouse, or by keys, is the one given back.
+TEST_F(BrowseDialogTest, APrintServerOrVolumeIsGivenOnlyOnceChosen) {
+    struct Case {
+        QString mode, context;
+        int16_t bindery;
+        bool byMouse;
+        QString row, choice;
+    };
+    for (const Case& c : {Case{"PRINT SERVER", "ENG.ORG", 0, true, "PS1", "PS1"},
+                          Case{"PRINT SERVER", "", -1, false, "PS1", "PS1"},
+                          Case{"VOLUME", "ORG", 0, false, "SYS", "SYS.ORG"}}) {
+        Prepare(c.mode, c.context, c.bindery);
+        frmBrowse dialog(nullptr);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 60000));
+        QTableWidget* grid = dialog.grdContents;
+        const std::string name = c.mode.toStdString() + (c.bindery != 0 ? " bindery" : "");
+        EXPECT_EQ(ChosenRow(grid), -1) << name;
+        EXPECT_FALSE(grid->currentIndex().isValid()) << name;
+        EXPECT_FALSE(dialog.cmdOk->isEnabled()) << name;
+        if (c.bindery != 0) {
+            SavePicture(&dialog, "frmBrowse-bindery-nothing-chosen");
+        }
+        grid->setFocus();
+        QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+            QTest::keyClick(grid, key);
+        }
+        EXPECT_TRUE(dialog.isVisible()) << name;
+        EXPECT_EQ(BrowseAccepted, 0) << name;
+        EXPECT_EQ(BrowseChoice, "") << name;
+
+        if (c.byMouse) {
+            QTest::mouseClick(
+                grid->viewport(), Qt::LeftButton, {},
+                grid->visualItemRect(grid->findItems(c.row, Qt::MatchExactly).front()).center());
+            QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+        } else {
+            QTest::keyClick(grid, Qt::Key_Down);
+            QTest::keyClick(grid, Qt::Key_Return);
+        }
+        EXPECT_FALSE(dialog.isVisible()) << name;
+        EXPECT_EQ(BrowseAccepted, -1) << name;
+        EXPECT_EQ(BrowseChoice, c.choice) << name;
+    }
 }
 
 TEST_F(BrowseDialogTest, AListThatCannotBeHadIsShownAndLeavesOnlyCancel) {
