@@ -251,6 +251,7 @@ TEST_F(NetworkInterfaceWaitTest, TheOpeningsTreeListingSaysItWaitsForTheNetWareN
             const QString text = box->findChild<QLabel*>("lblWaiting")->text();
             if (!said.contains(text)) {
                 said.append(text);
+                SavePicture(box, "frmCardWait-network-interface-opening-" + QString::number(said.size()));
             }
         }
     });
