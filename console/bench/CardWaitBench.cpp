@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QInputDevice>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "console/CommandWiring.h"
+#include "console/configuration/frmConfiguration.h"
 #include "console/core/CardWait.h"
 #include "console/core/ConsoleApplication.h"
 #include "console/core/ConsoleState.h"
@@ -170,16 +174,74 @@ struct Bench {
 
 Bench* gBench = nullptr;
 
-void BM_InputWaitDuringACommandOnASilentCard(benchmark::State& bench, const char* menu) {
+// A command on the silent card, the probe running while it waits; false when it could not be made.
+struct Command {
+    const char* name;
+    std::function<bool(Bench&)> run;
+};
+
+// The menu command, probed from its start to its end.
+Command FromMenu(const char* menu) {
+    return {menu, [menu](Bench& bench) {
+                gProbe.Start(bench.window.get());
+                bench.window->Action(menu)->trigger();
+                gProbe.Stop();
+                return true;
+            }};
+}
+
+// Network Interface opened while the card answers, a setting edited, the card silent, then OK,
+// probed from OK to the dialog given back; the dialog is then cancelled.
+bool NetworkInterfaceOk(Bench& bench) {
+    if (bench.cards.Command("fault Silent all clear") != "ok") {
+        return false;
+    }
+    bool probed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<console::frmConfiguration*>(window);
+            if (dialog == nullptr || !dialog->isVisible() || QApplication::activeModalWidget() != dialog) {
+                continue;
+            }
+            poll.stop();
+            dialog->txtDescription->selectAll();
+            dialog->txtDescription->insert("Moved upstairs");  // as typed: OK then writes it
+            if (bench.cards.Command("fault Silent all silent") == "ok") {
+                gProbe.Start(bench.window.get());
+                dialog->pbuOK->click();
+                gProbe.Stop();
+                probed = true;
+            }
+            dialog->pbuCancel->click();
+            return;
+        }
+    });
+    poll.start(10);
+    bench.window->Action("mnuConfigure")->trigger();
+    return probed && bench.cards.Command("fault Silent all silent") == "ok";
+}
+
+// Every command that waits on a card.
+const Command kCommands[] = {FromMenu("mnuPrStatus"),
+                             FromMenu("mnuProtocolS"),
+                             FromMenu("mnuFactory"),
+                             FromMenu("mnuProperties"),
+                             FromMenu("mnuTestPage"),
+                             FromMenu("mnuConfigure"),
+                             {"mnuConfigure.OK", NetworkInterfaceOk}};
+
+void BM_InputWaitDuringACommandOnASilentCard(benchmark::State& bench, const Command* command) {
     if (gBench == nullptr) {
         bench.SkipWithError("no console");
         return;
     }
     double longest = 0;
     for (auto _ : bench) {
-        gProbe.Start(gBench->window.get());
-        gBench->window->Action(menu)->trigger();
-        gProbe.Stop();
+        if (!command->run(*gBench)) {
+            bench.SkipWithError("the command could not be made on the silent card");
+            return;
+        }
         longest = std::max(longest, gProbe.LongestWaitMs());
     }
     bench.counters["longest_input_wait_ms"] = longest;
@@ -198,9 +260,10 @@ int main(int argc, char** argv) {
     } else {
         std::fprintf(stderr, "console_card_wait_bench: %s\n", error.c_str());
     }
-    for (const char* menu : {"mnuPrStatus", "mnuProtocolS", "mnuFactory", "mnuProperties", "mnuTestPage"}) {
-        benchmark::RegisterBenchmark((std::string("BM_InputWaitDuringACommandOnASilentCard/") + menu).c_str(),
-                                     BM_InputWaitDuringACommandOnASilentCard, menu)
+    for (const Command& command : kCommands) {
+        benchmark::RegisterBenchmark(
+            (std::string("BM_InputWaitDuringACommandOnASilentCard/") + command.name).c_str(),
+            BM_InputWaitDuringACommandOnASilentCard, &command)
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();

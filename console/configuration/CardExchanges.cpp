@@ -38,8 +38,9 @@ std::int32_t CardExchanges::Made(Exchange exchange) {
     return result;
 }
 
-std::int32_t CardExchanges::Run(const QString& adapter, const std::function<std::int32_t()>& call) {
-    return Made([&] { return CallCard(adapter, call); });
+std::int32_t CardExchanges::Run(const QString& adapter, const std::function<std::int32_t()>& call,
+                                const QString& waitingText) {
+    return Made([&] { return CallCard(adapter, call, waitingText); });
 }
 
 std::int32_t CardExchanges::GetValues(const QString& adapter, const QStringList& oids,

@@ -15,8 +15,10 @@ namespace console {
 
 class CardExchanges {
   public:
-    // Runs `call` (which owns what it touches and touches no widget) on a worker; its result.
-    std::int32_t Run(const QString& adapter, const std::function<std::int32_t()>& call);
+    // Runs `call` (which owns what it touches and touches no widget) on a worker; its result. The
+    // wait says waitingText when it waits for something else than the print server.
+    std::int32_t Run(const QString& adapter, const std::function<std::int32_t()>& call,
+                     const QString& waitingText = {});
     // The reads and writes of ConfigurationSnmp.h and one get (SnmpGet), made through Run's rule.
     std::int32_t GetValues(const QString& adapter, const QStringList& oids, std::vector<QString>& values);
     std::int32_t GetGroup(const QString& adapter, int group, std::vector<QString>& values);

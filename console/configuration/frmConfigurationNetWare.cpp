@@ -25,6 +25,7 @@
 #include "console/core/StringTable.h"
 #include "console/netware/NetWareGlobals.h"
 #include "console/netware/NetWareLibraries.h"
+#include "console/netware/NetWareWait.h"
 #include "console/netware/ServicedQueues.h"
 
 namespace console {
@@ -269,14 +270,18 @@ int frmConfiguration::LoadNetWarePage() {
     SetupQueueGrid();
     try {
         LoadCheckDelays();
-        // Only whether the NetWare helper library can be called counts.
-        exchanges_.Run(adapter_, [] {
-            QByteArray trees(static_cast<qsizetype>(kTreeListRoom) + 1, ' ');
-            std::uint32_t length = kTreeListRoom;
-            std::int32_t count = 0;
-            tessik::NwListTrees(trees.data(), &length, &count);
-            return kNwOk;
-        });
+        // Only whether the NetWare helper library can be called counts. The listing waits for the
+        // NetWare network, not the print server, and says so.
+        exchanges_.Run(
+            adapter_,
+            [] {
+                QByteArray trees(static_cast<qsizetype>(kTreeListRoom) + 1, ' ');
+                std::uint32_t length = kTreeListRoom;
+                std::int32_t count = 0;
+                tessik::NwListTrees(trees.data(), &length, &count);
+                return kNwOk;
+            },
+            NetWareWaitingText());
     } catch (const LibraryMissing&) {
         netWareUnavailable_ = true;
         return kNoClientLibrary;

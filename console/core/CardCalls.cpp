@@ -47,7 +47,8 @@ bool CardActionCancelled() {
     return gCancelled;
 }
 
-std::int32_t CallCard(const QString& adapter, const std::function<std::int32_t()>& call) {
+std::int32_t CallCard(const QString& adapter, const std::function<std::int32_t()>& call,
+                      const QString& waitingText) {
     if (!OnConsoleThread()) {
         return call();
     }
@@ -58,7 +59,8 @@ std::int32_t CallCard(const QString& adapter, const std::function<std::int32_t()
     const bool overDlc = MayGoOverDlc(entry);
     const QString name = entry != nullptr && !entry->name.isEmpty() ? entry->name : adapter;
     const std::optional<std::int32_t> result = WaitForCard<std::int32_t>(
-        LoadString(kWaitingFor) + name, std::function<std::int32_t()>([call, overDlc] {
+        waitingText.isEmpty() ? LoadString(kWaitingFor) + name : waitingText,
+        std::function<std::int32_t()>([call, overDlc] {
             std::unique_lock<std::mutex> oneAtATime(DlcExchanges(), std::defer_lock);
             if (overDlc) {
                 oneAtATime.lock();

@@ -34,9 +34,11 @@ class CardAction {
 bool CardActionCancelled();
 
 // Runs call, which talks to the print server of adapter and owns all it uses, on a worker while the
-// console waits with "Waiting for print server NAME"; kCardCallCancelled when the person cancelled
-// it or an earlier call of the action. On any other thread than the console's, call runs at once.
-std::int32_t CallCard(const QString& adapter, const std::function<std::int32_t()>& call);
+// console waits with waitingText ("Waiting for print server NAME" when empty); kCardCallCancelled
+// when the person cancelled it or an earlier call of the action. On any other thread than the
+// console's, call runs at once.
+std::int32_t CallCard(const QString& adapter, const std::function<std::int32_t()>& call,
+                      const QString& waitingText = {});
 
 // Exchanges that may go over DLC take this first: the process's one SAP takes one at a time.
 std::mutex& DlcExchanges();

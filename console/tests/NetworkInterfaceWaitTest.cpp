@@ -4,6 +4,7 @@
 // silent after the password gate ends the loading with one message.
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -13,6 +14,7 @@
 #include "console/configuration/frmConfiguration.h"
 #include "console/configuration/frmPassword.h"
 #include "console/core/PrintServerTable.h"
+#include "console/netware/NetWareWait.h"
 #include "console/tests/CommandsFixture.h"
 #include "console/tests/Typing.h"
 #include "console/tests/WaitBoxes.h"
@@ -234,6 +236,35 @@ TEST_F(NetworkInterfaceWaitTest, ACardSilentAfterTheGateBringsOneMessage) {
     EXPECT_FALSE(dialogs.Opened());
     EXPECT_EQ(Shown().size(), 1) << Shown().join(" | ").toStdString();
     EXPECT_EQ(cards_.Command("get Slow " + kSysLocation), "ok STRING \"Print room\"");
+}
+
+// The opening lists the NetWare trees, a wait on the NetWare network (none answers here), not on the
+// print server: its box says so.
+TEST_F(NetworkInterfaceWaitTest, TheOpeningsTreeListingSaysItWaitsForTheNetWareNetwork) {
+    ASSERT_NO_FATAL_FAILURE(StartCards(kSlowCard));
+    OpenConsole();
+    Select(kSlow);
+    QStringList said;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&said] {
+        if (console::frmCardWait* box = ShownWaitBox()) {
+            const QString text = box->findChild<QLabel*>("lblWaiting")->text();
+            if (!said.contains(text)) {
+                said.append(text);
+                SavePicture(box, "frmCardWait-network-interface-opening-" + QString::number(said.size()));
+            }
+        }
+    });
+    watch.start(10);
+    bool opened = false;
+    OnDialog<console::frmConfiguration>([&opened](console::frmConfiguration& dialog) {
+        opened = true;
+        dialog.pbuCancel->click();
+    });
+    FromMenu("mnuConfigure");
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(said.contains(console::NetWareWaitingText())) << said.join(" | ").toStdString();
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(" | ").toStdString();
 }
 
 }  // namespace
