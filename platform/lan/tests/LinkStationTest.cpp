@@ -16,16 +16,31 @@ const HardwareAddress kCard{{0x00, 0x00, 0xF0, 0x12, 0x34, 0x56}};
 constexpr std::uint8_t kPcSap = 4;
 constexpr std::uint8_t kCardSap = 8;
 
+std::vector<std::uint8_t> Numbered(std::size_t i) {
+    return std::vector<std::uint8_t>(1 + i % 300, static_cast<std::uint8_t>(i));
+}
+
 class LinkStationTest : public ::testing::Test {
   protected:
+    // Connects, makes the card busy and sends it frame 1: true once the pc heard that the card is
+    // busy (the frame is then unacknowledged).
+    bool SentToBusyCard() {
+        pc_.Connect(kCard, kCardSap);
+        if (!pc_.Saw(Event::Connected)) {
+            return false;
+        }
+        {
+            std::lock_guard guard(LanLock());
+            card_.busy = true;
+        }
+        pc_.Send(Numbered(1));
+        return pc_.Saw(Event::RemoteBusy);
+    }
+
     test::TempLan lan_;
     LinkSide pc_{kPc, kPcSap, false};
     LinkSide card_{kCard, kCardSap, true};
 };
-
-std::vector<std::uint8_t> Numbered(std::size_t i) {
-    return std::vector<std::uint8_t>(1 + i % 300, static_cast<std::uint8_t>(i));
-}
 
 TEST_F(LinkStationTest, IFramesArriveInOrderDespiteLoss) {
     SetLanTiming(LanTiming{20, 60, 200});
@@ -44,14 +59,7 @@ TEST_F(LinkStationTest, IFramesArriveInOrderDespiteLoss) {
 }
 
 TEST_F(LinkStationTest, SenderSeesRemoteBusyAndItsEnd) {
-    pc_.Connect(kCard, kCardSap);
-    ASSERT_TRUE(pc_.Saw(Event::Connected));
-    {
-        std::lock_guard guard(LanLock());
-        card_.busy = true;
-    }
-    pc_.Send(Numbered(1));
-    ASSERT_TRUE(pc_.Saw(Event::RemoteBusy));
+    ASSERT_TRUE(SentToBusyCard());
     pc_.Send(Numbered(2));
     {
         std::lock_guard guard(LanLock());
@@ -78,14 +86,7 @@ TEST_F(LinkStationTest, DisconnectReachesThePeer) {
 // A station that ends the link while frames of the sender are unacknowledged (it refused them,
 // busy) never took them: the sender hears a reset, not the orderly end above.
 TEST_F(LinkStationTest, DisconnectWithFramesNotTakenIsAReset) {
-    pc_.Connect(kCard, kCardSap);
-    ASSERT_TRUE(pc_.Saw(Event::Connected));
-    {
-        std::lock_guard guard(LanLock());
-        card_.busy = true;
-    }
-    pc_.Send(Numbered(1));
-    ASSERT_TRUE(pc_.Saw(Event::RemoteBusy));
+    ASSERT_TRUE(SentToBusyCard());
     {
         std::lock_guard guard(LanLock());
         card_.link->Disconnect();
