@@ -28,9 +28,13 @@ constexpr std::uint32_t kMostCopies = 9999;  // CUPS's own bound
 volatile std::sig_atomic_t cancelled = 0;
 std::uint32_t currentJob = 0;
 
+// A cancelled job ends as a deleted one; its message goes with it, so that what the job last waited
+// for does not stay on as the job's and the queue's state.
 void OnTerminate(int) {
     cancelled = 1;
     plat::NoteJobDeleting(currentJob);
+    constexpr char kCancelled[] = "INFO: The job was cancelled.\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kCancelled, sizeof kCancelled - 1);
 }
 
 // True when nobody reads the pipe of the standard error any more (cupsd holds its other end).
