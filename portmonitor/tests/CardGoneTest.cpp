@@ -216,8 +216,9 @@ class CardGoneTest : public ::testing::Test {
 
     std::vector<CardJob> Jobs(const std::string& card) { return ParseJobs(cards_.Listing("jobs " + card)); }
 
-    // Until the card logged `count` jobs with their end; false when it did not in time.
-    bool AwaitEndedJobs(const std::string& card, size_t count) {
+    // Until the card logged `count` jobs with their end; false when it did not within `limit`.
+    bool AwaitEndedJobs(const std::string& card, size_t count,
+                        std::chrono::milliseconds limit = testsupport::kLoadedMachineWait) {
         return testsupport::Eventually(
             [&] {
                 const std::vector<CardJob> jobs = Jobs(card);
@@ -225,7 +226,7 @@ class CardGoneTest : public ::testing::Test {
                            return job.ended;
                        }) >= static_cast<std::ptrdiff_t>(count);
             },
-            testsupport::kLoadedMachineWait, milliseconds(100));
+            limit, milliseconds(100));
     }
 
     // Until cupsd showed the state message for the job, or the job ended; false then.
@@ -375,11 +376,12 @@ TEST_F(CardGoneTest, ALiveSilentCardIsWaitedFor) {
     ExpectHeld(Jobs("Mute"), muted, "Mute");
 }
 
-// The wait for the answer is told as it begins, not a whole receive round later (a round of over two
-// minutes here). A job cancelled in that wait does not keep its message, nor does its queue, even
-// though its backend, in a wait of 45 s, is ended by cupsd before it could say more.
+// The wait for the answer is told as it begins, not a whole receive round later (a round of over
+// three minutes here). A job cancelled in that wait does not keep its message, nor does its queue,
+// while its backend sits out the rest of its link's wait (100 s here) before it cuts the link.
 TEST_F(CardGoneTest, TheWaitForTheAnswerIsToldAtOnceAndGoesWithACancel) {
-    ASSERT_TRUE(CardBed::StoreLinkWaits(45000, 3));
+    constexpr uint32_t kLinkWaitMs = 100000;
+    ASSERT_TRUE(CardBed::StoreLinkWaits(kLinkWaitMs, 2));
     std::string error;
     ASSERT_TRUE(cards_.Start(Card("Mute", "00C0DE005631", "127.0.56.31"), error)) << error;
     AddQueue("Q", "00C0DE005631", kTcp);
@@ -398,7 +400,7 @@ TEST_F(CardGoneTest, TheWaitForTheAnswerIsToldAtOnceAndGoesWithACancel) {
         testsupport::kLoadedMachineWait, milliseconds(100)))
         << cupsd_.JobMessage(job) << " / " << cupsd_.QueueMessage("Q");
     // The card logs a job once its connection is over: it had taken the whole job with its end.
-    ASSERT_TRUE(AwaitEndedJobs("Mute", 1));
+    ASSERT_TRUE(AwaitEndedJobs("Mute", 1, milliseconds(kLinkWaitMs) + testsupport::kLoadedMachineWait));
     ExpectHeld(Jobs("Mute"), {{bytes.size(), Sum(bytes)}}, "Mute");
 }
 
