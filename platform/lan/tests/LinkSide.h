@@ -66,9 +66,10 @@ class LinkSide final : public SapPort::Handler, public LinkStation::Listener {
         ASSERT_EQ(link->Send(std::move(data)), 0);
     }
     // Until `condition` holds; the bound is for a loaded machine.
-    bool WaitFor(std::function<bool()> condition) {
+    bool WaitFor(std::function<bool()> condition,
+                 std::chrono::milliseconds bound = std::chrono::milliseconds(60000)) {
         std::unique_lock guard(lock_);
-        return changed_.wait_for(guard, std::chrono::seconds(60), condition);
+        return changed_.wait_for(guard, bound, condition);
     }
     bool Saw(ReliableLink::Event event) {
         return WaitFor([&] { return std::find(events.begin(), events.end(), event) != events.end(); });
