@@ -313,7 +313,9 @@ INSTANTIATE_TEST_SUITE_P(Transports, VanishedCardTest, ::testing::Values(kTcp, k
 
 // Cards that live and keep still: one takes no data, one keeps its answer to the end back. Their jobs
 // over every transport are waited for beyond the time in which a vanished card is noticed; then the
-// one goes on and its jobs complete, and the other's jobs are cancelled.
+// one goes on and its jobs complete, and the other's jobs are cancelled. Over TCP the held job is one
+// that the connection's buffers take whole, so that it waits for the answer: a card that keeps its
+// window shut under a large job is waited for only up to the TCP link's time-out (README).
 TEST_F(CardGoneTest, ALiveSilentCardIsWaitedFor) {
     std::string error;
     ASSERT_TRUE(cards_.Start(
@@ -321,6 +323,21 @@ TEST_F(CardGoneTest, ALiveSilentCardIsWaitedFor) {
         << error;
     Fault("Held", "hold");
     Fault("Mute", "no-answer");
+    struct Case {
+        const char* card;
+        const char* mac;
+        Transport transport;
+        size_t size;
+        const std::string& message;
+    };
+    const Case cases[] = {
+        {"Held", "00C0DE005611", kTcp, 64 << 10, kAwaitingConfirmation},
+        {"Held", "00C0DE005611", kSpx, 1 << 20, kNotTakingData},
+        {"Held", "00C0DE005611", kDlc, 1 << 20, kNotTakingData},
+        {"Mute", "00C0DE005612", kTcp, 1 << 20, kAwaitingConfirmation},
+        {"Mute", "00C0DE005612", kSpx, 1 << 20, kAwaitingConfirmation},
+        {"Mute", "00C0DE005612", kDlc, 1 << 20, kAwaitingConfirmation},
+    };
     struct Job {
         std::string queue;
         std::vector<uint8_t> bytes;
@@ -328,19 +345,17 @@ TEST_F(CardGoneTest, ALiveSilentCardIsWaitedFor) {
     };
     std::vector<Job> jobs;
     uint32_t seed = 0;
-    for (const char* card : {"Held", "Mute"}) {
-        for (const Transport& transport : {kTcp, kSpx, kDlc}) {
-            const std::string queue = std::string(card) + "_" + transport.name;
-            AddQueue(queue, card == std::string("Held") ? "00C0DE005611" : "00C0DE005612", transport);
-            Job job{queue, JobBytes(1 << 20, ++seed)};
-            job.id = cupsd_.Print(queue, job.bytes);
-            ASSERT_GT(job.id, 0) << queue;
-            jobs.push_back(std::move(job));
-        }
+    for (const Case& c : cases) {
+        const std::string queue = std::string(c.card) + "_" + c.transport.name;
+        AddQueue(queue, c.mac, c.transport);
+        Job job{queue, JobBytes(c.size, ++seed)};
+        job.id = cupsd_.Print(queue, job.bytes);
+        ASSERT_GT(job.id, 0) << queue;
+        jobs.push_back(std::move(job));
     }
-    for (const Job& job : jobs) {
-        EXPECT_TRUE(AwaitMessage(job.id, job.queue[0] == 'H' ? kNotTakingData : kAwaitingConfirmation))
-            << job.queue << ": " << cupsd_.JobMessage(job.id);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        EXPECT_TRUE(AwaitMessage(jobs[i].id, cases[i].message))
+            << jobs[i].queue << ": " << cupsd_.JobMessage(jobs[i].id);
     }
     // Each job keeps waiting all that time: none leaves "processing".
     const auto until = std::chrono::steady_clock::now() + kNoticed + kMargin;
