@@ -11,8 +11,8 @@
 
 namespace testsupport {
 
-// The liveness options of the host's TCP socket of this process bound to `localPort` (network byte
-// order aside: the port as a number), as the system holds them.
+// How the system watches the peer of this process's IPv4 socket whose local port is `localPort`: its
+// keep-alive settings and its time-out for unacknowledged data, as the system holds them.
 struct HostTcpOptions {
     int keepAlive = 0;
     int keepIdleSeconds = 0;

@@ -123,21 +123,17 @@ void ReliableLink::OnConnectedFrame(const Frame& frame) {
     retries_ = 0;  // the peer is there
     probes_ = 0;
     heard_ = std::chrono::steady_clock::now();
-    if (frame.kind == FrameKind::ConnectRequest) {
-        // A peer that had shown it knows the link and connects again started over (its program
-        // vanished and a new one took its place): this link is over, and its next request finds
-        // the owner free for a new one. Else our confirm was lost.
-        if (peerKnowsLink_) {
-            Close(Event::PeerReset);
-        } else {
-            SendControl(FrameKind::Confirm);
-        }
-        return;
-    }
-    peerKnowsLink_ = true;
     switch (frame.kind) {
         case FrameKind::ConnectRequest:
-            break;
+            // A peer that had shown it knows the link and connects again started over (its program
+            // vanished and a new one took its place): this link is over, and its next request finds
+            // the owner free for a new one. Else our confirm was lost.
+            if (peerKnowsLink_) {
+                Close(Event::PeerReset);
+            } else {
+                SendControl(FrameKind::Confirm);
+            }
+            return;
         case FrameKind::Confirm:
             break;
         case FrameKind::Refuse:
@@ -161,6 +157,7 @@ void ReliableLink::OnConnectedFrame(const Frame& frame) {
             OnStatus(frame);
             break;
     }
+    peerKnowsLink_ = true;
 }
 
 void ReliableLink::Acknowledge(std::uint8_t nr) {

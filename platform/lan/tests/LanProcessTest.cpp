@@ -50,6 +50,8 @@ class IdleLink {
     virtual ~IdleLink() = default;
     virtual bool Up() = 0;
     virtual bool Echoes() = 0;
+    // Nothing of this end waits for the peer's acknowledgement.
+    virtual bool Idle() = 0;
     // Waits until the link is reported lost: false when it is not (or ends otherwise).
     virtual bool Lost() = 0;
 };
@@ -68,6 +70,7 @@ class SpxIdleLink final : public IdleLink {
         }
     }
     bool Up() override { return connection_ && connection_->GetStatus() == SpxConnection::Status::Connected; }
+    bool Idle() override { return connection_->Unacknowledged() == 0; }
     bool Echoes() override {
         char buffer[8] = {};
         return Up() && send(connection_->Fd(), "ping", 4, MSG_NOSIGNAL) == 4 &&
@@ -94,6 +97,10 @@ class LlcIdleLink final : public IdleLink {
     bool Up() override {
         std::lock_guard guard(LanLock());
         return pc_.link->State() == ReliableLink::State::Connected;
+    }
+    bool Idle() override {
+        std::lock_guard guard(LanLock());
+        return pc_.link->Unconfirmed() == 0;
     }
     bool Echoes() override {
         const std::size_t before = pc_.received.size();
@@ -122,6 +129,7 @@ TEST_F(LanProcessTest, AnIdleLinkKeepsALivePeerAndLosesAVanishedOne) {
         EXPECT_TRUE(link->Up()) << mode;
         EXPECT_TRUE(link->Echoes()) << mode;
 
+        ASSERT_TRUE(testsupport::Eventually([&] { return link->Idle(); })) << mode;
         const auto killed = std::chrono::steady_clock::now();
         peer->Kill();
         EXPECT_TRUE(link->Lost()) << mode;

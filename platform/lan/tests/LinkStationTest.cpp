@@ -125,20 +125,26 @@ TEST_F(LinkStationTest, PeerThatVanishesIsLostToTheSender) {
     EXPECT_TRUE(pc_.Saw(Event::Lost));
 }
 
-// Probes find a peer torn down without a word while the link rests, with nothing sent.
+// Probes find a peer torn down without a word while the link rests, with nothing sent: the card
+// finds a vanished pc as the pc finds a vanished card.
 TEST_F(LinkStationTest, IdlePeerThatVanishesIsLost) {
     SetLanTiming(LanTiming{50, 12, 200, 300, 100, 3});
-    LinkSide vanishing{kCard, 0x22, true};
-    pc_.Connect(kCard, 0x22);
-    ASSERT_TRUE(pc_.Saw(Event::Connected));
-    {
-        std::lock_guard guard(LanLock());
-        SetLanDropShare(1.0);  // gone without a word, as when its process is killed
-        vanishing.link.reset();
-        vanishing.port.reset();
-        SetLanDropShare(0);
+    for (const bool cardVanishes : {true, false}) {
+        SCOPED_TRACE(cardVanishes ? "card vanishes" : "pc vanishes");
+        const std::uint8_t cardSap = cardVanishes ? 0x22 : 0x24;
+        auto card = std::make_unique<LinkSide>(kCard, cardSap, true);
+        auto pc = std::make_unique<LinkSide>(kPc, 0x23, false);
+        pc->Connect(kCard, cardSap);
+        ASSERT_TRUE(pc->Saw(Event::Connected));
+        std::unique_ptr<LinkSide>& vanishing = cardVanishes ? card : pc;
+        {
+            std::lock_guard guard(LanLock());
+            SetLanDropShare(1.0);  // gone without a word, as when its process is killed
+            vanishing.reset();
+            SetLanDropShare(0);
+        }
+        EXPECT_TRUE((cardVanishes ? pc : card)->Saw(Event::Lost));
     }
-    EXPECT_TRUE(pc_.Saw(Event::Lost));
 }
 
 // A peer that vanished and started over on the same SAP (a new program) connects again: the card's
