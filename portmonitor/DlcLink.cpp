@@ -172,18 +172,24 @@ LinkResult DlcLink::Receive(std::uint8_t* buffer, std::size_t& length) {
     if (!Available() || state_ != kLinkConnected) {
         return kLinkNotConnected;
     }
-    const std::uint32_t seconds =
-        std::max<std::uint32_t>(1, (timing_.timeOutMs * timing_.retries + 999) / 1000);
-    std::uint32_t got = 0;
-    const DlcResult result = DlcWaitFrame(buffer, static_cast<std::uint32_t>(length), &got, nullptr, nullptr,
-                                          linkStation_, seconds);
-    if (result == kDlcOk || result == kDlcLinkClosed) {
-        length = result == kDlcOk ? got : 0;  // a DISC reads as the end of the stream
-        return kLinkReceived;
-    }
-    if (result == kDlcLinkError) {
-        Close();
-        return kLinkNotConnected;
+    // Waits of the link's time-out (in whole seconds), as over the other links: an abandoned job is
+    // let go after one wait, not after all of them.
+    const std::uint32_t seconds = std::max<std::uint32_t>(1, (timing_.timeOutMs + 999) / 1000);
+    for (std::uint32_t round = 0; round < timing_.retries && (round == 0 || !timing_.Abandoned()); ++round) {
+        std::uint32_t got = 0;
+        const DlcResult result = DlcWaitFrame(buffer, static_cast<std::uint32_t>(length), &got, nullptr,
+                                              nullptr, linkStation_, seconds);
+        if (result == kDlcOk || result == kDlcLinkClosed) {
+            length = result == kDlcOk ? got : 0;  // a DISC reads as the end of the stream
+            return kLinkReceived;
+        }
+        if (result == kDlcLinkError) {
+            Close();
+            return kLinkNotConnected;
+        }
+        if (result != kDlcTimedOut) {
+            break;
+        }
     }
     return kLinkNothingReceived;
 }

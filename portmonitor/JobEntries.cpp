@@ -21,11 +21,12 @@ CNPC* PortOf(plat::PortHandle handle) {
 }
 
 // The print server's answer to the end of the job. Silence is no answer: the bytes may sit in the
-// network's buffers, not in the card. So the wait goes on, the person told what it waits for, until
-// the card answers, closes the connection or is gone, or the job is deleted. A close without the
-// answer ends the job only where the link shows that the card took every byte, the end included.
+// network's buffers, not in the card. So the wait goes on, the person told what it waits for as it
+// begins, until the card answers, closes the connection or is gone, or the job is deleted. A close
+// without the answer ends the job only where the link shows that the card took every byte, the end
+// included.
 bool AwaitEndAnswer(CNPC& port) {
-    bool told = false;
+    ReportState(kStrAwaitingConfirmation);
     while (true) {
         std::uint8_t answer = 0;
         std::size_t length = 1;
@@ -48,10 +49,6 @@ bool AwaitEndAnswer(CNPC& port) {
         if (port.IsJobDeleted()) {
             LogWrite("EndDocPort():job deleted while waiting for the answer\n");
             return false;
-        }
-        if (!told) {
-            ReportState(kStrAwaitingConfirmation);
-            told = true;
         }
     }
 }

@@ -51,6 +51,7 @@ LinkResult SocketStreamLink::Connect(const char* address, std::uint16_t port) {
     }
     const int on = 1;
     setsockopt(socket_, plat::kSolSocket, plat::kSoKeepAlive, reinterpret_cast<const char*>(&on), sizeof on);
+    WatchPeer(socket_);
     if (connect(socket_, &peer, length) != 0) {
         const int error = WSAGetLastError();
         Close();

@@ -28,6 +28,8 @@ class SocketStreamLink : public JobStreamLink, protected WinsockTable {
     virtual bool Plausible(const char* address) const = 0;
     // The peer's socket address; false when the text names none.
     virtual bool Resolve(const char* address, std::uint16_t port, plat::SocketAddress& peer, int& length) = 0;
+    // Sets how the connection finds a peer that vanished; keep-alive is on already.
+    virtual void WatchPeer(plat::SocketHandle) {}
 
   private:
     // 1 ready, 0 none within the time-out, -1 an error of the wait.

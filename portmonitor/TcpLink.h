@@ -11,4 +11,5 @@ class TcpLink final : public SocketStreamLink {
     Endpoint Kind() const override { return {plat::kAfInet, plat::kSockStream, plat::kIpProtoTcp}; }
     bool Plausible(const char* address) const override { return *address != '\0'; }
     bool Resolve(const char* address, std::uint16_t port, plat::SocketAddress& peer, int& length) override;
+    void WatchPeer(plat::SocketHandle socket) override;
 };

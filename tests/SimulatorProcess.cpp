@@ -135,6 +135,16 @@ void SimulatorProcess::Stop() {
     CloseIfOpen(fromProgram_);
 }
 
+void SimulatorProcess::Kill() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    CloseIfOpen(toProgram_);
+    CloseIfOpen(fromProgram_);
+}
+
 bool SimulatorProcess::SendLine(const std::string& line) {
     const std::string request = line + "\n";
     return toProgram_ >= 0 &&

@@ -33,6 +33,8 @@ class SimulatorProcess {
     std::int64_t Number(const std::string& card, const std::string& oid);
     // Asks the program to quit and waits for it; ended at once when it does not go.
     void Stop();
+    // Ends the program with SIGKILL, as a power cut ends a card: nothing it holds says goodbye.
+    void Kill();
 
   private:
     bool SendLine(const std::string& line);

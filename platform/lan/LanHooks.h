@@ -7,10 +7,21 @@
 // is held back), VORLANE_LAN_T1 (milliseconds before a connection resends).
 namespace plat {
 
+// A connection that heard nothing from its peer for kLinkIdleMs while it has nothing outstanding
+// probes it (SPX's watchdog, 802.2's inactivity timer with a poll); the peer's station answers,
+// whatever its program does. kLinkProbes probes kLinkProbeMs apart without an answer and the link
+// counts as lost: a vanished peer is found within kLinkIdleMs + kLinkProbes * kLinkProbeMs.
+inline constexpr std::uint32_t kLinkIdleMs = 20000;
+inline constexpr std::uint32_t kLinkProbeMs = 5000;
+inline constexpr std::uint32_t kLinkProbes = 6;
+
 struct LanTiming {
     std::uint32_t retransmitMs = 200;  // a connection resends what is unacknowledged after this
     std::uint32_t retries = 8;         // resends without an answer before the link counts as lost
     std::uint32_t sendWaitMs = 200;    // a datagram waits at most this long for room at its receiver
+    std::uint32_t idleMs = kLinkIdleMs;
+    std::uint32_t probeMs = kLinkProbeMs;
+    std::uint32_t probes = kLinkProbes;
 };
 
 LanTiming GetLanTiming();

@@ -23,6 +23,7 @@ ReliableLink::ReliableLink(Owner& owner, std::uint8_t window)
 
 ReliableLink::~ReliableLink() {
     StopTimer();
+    StopWatch();
 }
 
 std::size_t ReliableLink::UnconfirmedBytes() const {
@@ -46,6 +47,7 @@ void ReliableLink::Accept() {
     Reset();
     state_ = State::Connected;
     SendControl(FrameKind::Confirm);
+    BeginWatch();
 }
 
 void ReliableLink::Send(std::vector<std::uint8_t> data, bool end) {
@@ -72,6 +74,7 @@ void ReliableLink::Abort() {
     }
     state_ = State::Closed;
     StopTimer();
+    StopWatch();
 }
 
 void ReliableLink::SetLocalBusy(bool busy) {
@@ -90,6 +93,8 @@ void ReliableLink::OnFrame(const Frame& frame) {
             if (frame.kind == FrameKind::Confirm) {
                 StopTimer();
                 state_ = State::Connected;
+                peerKnowsLink_ = true;
+                BeginWatch();
                 owner_.Notify(Event::Connected);
                 Pump();
             } else if (frame.kind == FrameKind::Refuse) {
@@ -116,10 +121,19 @@ void ReliableLink::OnFrame(const Frame& frame) {
 
 void ReliableLink::OnConnectedFrame(const Frame& frame) {
     retries_ = 0;  // the peer is there
+    probes_ = 0;
+    heard_ = std::chrono::steady_clock::now();
     switch (frame.kind) {
-        case FrameKind::ConnectRequest:  // our confirm was lost
-            SendControl(FrameKind::Confirm);
-            break;
+        case FrameKind::ConnectRequest:
+            // A peer that had shown it knows the link and connects again started over (its program
+            // vanished and a new one took its place): this link is over, and its next request finds
+            // the owner free for a new one. Else our confirm was lost.
+            if (peerKnowsLink_) {
+                Close(Event::PeerReset);
+            } else {
+                SendControl(FrameKind::Confirm);
+            }
+            return;
         case FrameKind::Confirm:
             break;
         case FrameKind::Refuse:
@@ -143,6 +157,7 @@ void ReliableLink::OnConnectedFrame(const Frame& frame) {
             OnStatus(frame);
             break;
     }
+    peerKnowsLink_ = true;
 }
 
 void ReliableLink::Acknowledge(std::uint8_t nr) {
@@ -276,6 +291,48 @@ void ReliableLink::OnTimer() {
     StartTimer();
 }
 
+void ReliableLink::BeginWatch() {
+    heard_ = std::chrono::steady_clock::now();
+    probes_ = 0;
+    StartWatch(GetLanTiming().idleMs);
+}
+
+// Resends and the polls of a busy peer find a silent peer on their own: the watch probes only a link
+// with nothing outstanding, once the peer was silent for the idle time.
+void ReliableLink::OnWatch() {
+    watch_ = 0;
+    if (state_ != State::Connected) {
+        return;
+    }
+    const LanTiming timing = GetLanTiming();
+    const auto silent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - heard_);
+    if (timer_ != 0) {
+        StartWatch(timing.idleMs);
+    } else if (probes_ == 0 && silent.count() < timing.idleMs) {
+        StartWatch(static_cast<std::uint32_t>(timing.idleMs - silent.count()));
+    } else if (probes_ >= timing.probes) {
+        Close(Event::Lost);
+    } else {
+        ++probes_;
+        SendStatus(localBusy_ ? FrameKind::Busy : FrameKind::Ready, true);
+        StartWatch(timing.probeMs);
+    }
+}
+
+void ReliableLink::StartWatch(std::uint32_t milliseconds) {
+    if (watch_ == 0) {
+        watch_ = LanEngine::Get().After(milliseconds, [this] { OnWatch(); });
+    }
+}
+
+void ReliableLink::StopWatch() {
+    if (watch_ != 0) {
+        LanEngine::Get().Cancel(watch_);
+        watch_ = 0;
+    }
+}
+
 void ReliableLink::StartTimer() {
     if (timer_ == 0) {
         timer_ = LanEngine::Get().After(GetLanTiming().retransmitMs, [this] { OnTimer(); });
@@ -292,6 +349,7 @@ void ReliableLink::StopTimer() {
 void ReliableLink::Close(Event event) {
     state_ = State::Closed;
     StopTimer();
+    StopWatch();
     owner_.Notify(event);
     unacked_.clear();
     unsent_.clear();
@@ -301,9 +359,10 @@ void ReliableLink::Reset() {
     vs_ = va_ = vr_ = 0;
     unacked_.clear();
     unsent_.clear();
-    remoteBusy_ = localBusy_ = rejectSent_ = false;
-    retries_ = 0;
+    remoteBusy_ = localBusy_ = rejectSent_ = peerKnowsLink_ = false;
+    retries_ = probes_ = 0;
     StopTimer();
+    StopWatch();
 }
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -12,8 +13,8 @@ namespace plat {
 // The sequencing of one connection of the segment, shared by SPX connections and 802.2 link
 // stations: connect and disconnect handshakes, numbered frames (modulo 128) sent within a window,
 // cumulative acknowledgement, go-back-N resend on time-out or reject, receiver-not-ready (busy) in
-// both directions, and loss of the link after too many unanswered resends. The owner turns frames
-// into bytes on the segment and back. Used under LanLock().
+// both directions, probes of an idle link's peer, and loss of the link after too many unanswered
+// resends or probes. The owner turns frames into bytes on the segment and back. Used under LanLock().
 class ReliableLink {
   public:
     enum class FrameKind : std::uint8_t {
@@ -42,9 +43,9 @@ class ReliableLink {
         RemoteBusy,
         RemoteReady,
         PeerDisconnected,  // the peer closed the link, having taken every frame of ours
-        PeerReset,         // the peer refused a frame of an open link (it no longer knows it), or
-                           // closed it while frames of ours were unacknowledged
-        Lost,              // no answer after every resend
+        PeerReset,         // the peer refused a frame of an open link (it no longer knows it), closed
+                           // it while frames of ours were unacknowledged, or connects anew
+        Lost,              // no answer after every resend or probe
         Closed,            // a disconnect that this side asked for has completed
     };
 
@@ -99,6 +100,10 @@ class ReliableLink {
     void OnTimer();
     void StartTimer();
     void StopTimer();
+    void BeginWatch();
+    void OnWatch();
+    void StartWatch(std::uint32_t milliseconds);
+    void StopWatch();
     void Close(Event event);
     void Reset();
 
@@ -115,6 +120,12 @@ class ReliableLink {
     bool rejectSent_ = false;
     std::uint32_t retries_ = 0;
     LanEngine::Id timer_ = 0;
+    // The watch of the peer: when it was last heard, the probes it left unanswered since, and whether
+    // it has shown that it knows the link (so that a connect request is no repeat of its first).
+    std::chrono::steady_clock::time_point heard_;
+    std::uint32_t probes_ = 0;
+    bool peerKnowsLink_ = false;
+    LanEngine::Id watch_ = 0;
 };
 
 }  // namespace plat

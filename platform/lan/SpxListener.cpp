@@ -68,8 +68,10 @@ void SpxListener::OnReadable() {
 
 void SpxListener::OnRequest(const SpxPacket& request) {
     auto key = std::make_pair(request.source.node, request.sourceConnection);
-    if (auto known = answered_[key].lock()) {
-        known->OnPacket(request);  // a repeated request: the connection confirms again
+    // A repeated request: the connection confirms it again, or ends when the peer started over, and
+    // the peer's next request is a new one.
+    if (auto known = answered_[key].lock(); known && known->GetStatus() == SpxConnection::Status::Connected) {
+        known->OnPacket(request);
         return;
     }
     std::erase_if(answered_, [](const auto& entry) { return entry.second.expired(); });

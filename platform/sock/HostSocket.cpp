@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <optional>
 
 #include "platform/sock/AddressForms.h"
 #include "platform/sock/SocketError.h"
@@ -27,36 +29,48 @@ int HostFlags(int flags) {
     return host;
 }
 
-// The host's socket option for one of the interface's, at its level.
-bool HostOption(int level, int option, int& hostLevel, int& hostOption) {
+// The host's socket option for one of the interface's, at its level. `scale` turns the interface's
+// value into the host's (the host counts its user time-out in milliseconds).
+struct HostOptionName {
+    int level = 0;
+    int option = 0;
+    int scale = 1;
+};
+
+std::optional<HostOptionName> HostOption(int level, int option) {
     if (level == kSolSocket) {
-        hostLevel = SOL_SOCKET;
         switch (option) {
             case kSoReuseAddr:
-                hostOption = SO_REUSEADDR;
-                return true;
+                return HostOptionName{SOL_SOCKET, SO_REUSEADDR};
             case kSoKeepAlive:
-                hostOption = SO_KEEPALIVE;
-                return true;
+                return HostOptionName{SOL_SOCKET, SO_KEEPALIVE};
             case kSoBroadcast:
-                hostOption = SO_BROADCAST;
-                return true;
+                return HostOptionName{SOL_SOCKET, SO_BROADCAST};
             case kSoSndBuf:
-                hostOption = SO_SNDBUF;
-                return true;
+                return HostOptionName{SOL_SOCKET, SO_SNDBUF};
             case kSoRcvBuf:
-                hostOption = SO_RCVBUF;
-                return true;
+                return HostOptionName{SOL_SOCKET, SO_RCVBUF};
             default:
-                return false;
+                return std::nullopt;
         }
     }
-    if (level == kIpProtoTcp && option == kTcpNoDelay) {
-        hostLevel = IPPROTO_TCP;
-        hostOption = TCP_NODELAY;
-        return true;
+    if (level == kIpProtoTcp) {
+        switch (option) {
+            case kTcpNoDelay:
+                return HostOptionName{IPPROTO_TCP, TCP_NODELAY};
+            case kTcpKeepIdle:
+                return HostOptionName{IPPROTO_TCP, TCP_KEEPIDLE};
+            case kTcpKeepInterval:
+                return HostOptionName{IPPROTO_TCP, TCP_KEEPINTVL};
+            case kTcpKeepCount:
+                return HostOptionName{IPPROTO_TCP, TCP_KEEPCNT};
+            case kTcpMaxRt:
+                return HostOptionName{IPPROTO_TCP, TCP_USER_TIMEOUT, 1000};
+            default:
+                return std::nullopt;
+        }
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -321,8 +335,6 @@ bool HostSocket::ExceptReady(short) {
 }
 
 bool HostSocket::SetOwnOption(int level, int option, const char* value, int length, int& error) {
-    int hostLevel = 0;
-    int hostOption = 0;
     int number = 0;
     OptionNumber(value, length, number);
     if (level == kSolSocket && (option == kSoLinger || option == kSoDontLinger)) {
@@ -339,11 +351,18 @@ bool HostSocket::SetOwnOption(int level, int option, const char* value, int leng
             setsockopt(fd_, SOL_SOCKET, SO_LINGER, &host, sizeof host) == 0 ? 0 : SocketErrorNumber(errno);
         return true;
     }
-    if (!HostOption(level, option, hostLevel, hostOption)) {
+    const std::optional<HostOptionName> host = HostOption(level, option);
+    if (!host) {
         return false;
     }
-    error =
-        setsockopt(fd_, hostLevel, hostOption, &number, sizeof number) == 0 ? 0 : SocketErrorNumber(errno);
+    if (number > INT_MAX / host->scale || number < INT_MIN / host->scale) {
+        error = kWsaEinval;
+        return true;
+    }
+    number *= host->scale;
+    error = setsockopt(fd_, host->level, host->option, &number, sizeof number) == 0
+                ? 0
+                : SocketErrorNumber(errno);
     return true;
 }
 
@@ -372,15 +391,14 @@ bool HostSocket::GetOwnOption(int level, int option, char* value, int* length, i
         *length = sizeof given;
         return true;
     }
-    int hostLevel = 0;
-    int hostOption = 0;
-    if (!HostOption(level, option, hostLevel, hostOption)) {
+    const std::optional<HostOptionName> host = HostOption(level, option);
+    if (!host) {
         return false;
     }
     int number = 0;
     socklen_t hostLength = sizeof number;
-    getsockopt(fd_, hostLevel, hostOption, &number, &hostLength);
-    error = PutOptionNumber(number, value, length);
+    getsockopt(fd_, host->level, host->option, &number, &hostLength);
+    error = PutOptionNumber(number / host->scale, value, length);
     return true;
 }
 

@@ -115,7 +115,13 @@ enum : int {
     kSoRcvTimeo = 0x1006,
     kSoError = 0x1007,
     kSoType = 0x1008,
-    kTcpNoDelay = 0x0001,  // level kIpProtoTcp
+    // Level kIpProtoTcp. Times in seconds.
+    kTcpNoDelay = 0x0001,
+    kTcpKeepIdle = 0x0003,      // silence before the first keep-alive probe
+    kTcpMaxRt = 0x0005,         // how long unacknowledged data or unanswered probes are kept before the
+                                // connection fails with kWsaEtimedout
+    kTcpKeepCount = 0x0010,     // unanswered keep-alive probes before the connection fails
+    kTcpKeepInterval = 0x0011,  // between keep-alive probes
 };
 
 struct Linger {

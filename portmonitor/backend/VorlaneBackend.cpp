@@ -1,6 +1,8 @@
 // vorlane: the CUPS backend that carries each job of a queue whose device URI is "vorlane:/PORT"
 // (the port's name percent-encoded) through the port monitor's entry points, as a spooler would.
 // Without arguments it lists the monitor's ports.
+#include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -26,9 +28,32 @@ constexpr std::uint32_t kMostCopies = 9999;  // CUPS's own bound
 volatile std::sig_atomic_t cancelled = 0;
 std::uint32_t currentJob = 0;
 
+// A cancelled job ends as a deleted one; its message goes with it, so that what the job last waited
+// for does not stay on as the job's and the queue's state.
 void OnTerminate(int) {
     cancelled = 1;
     plat::NoteJobDeleting(currentJob);
+    constexpr char kCancelled[] = "INFO: The job was cancelled.\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kCancelled, sizeof kCancelled - 1);
+}
+
+// True when nobody reads the pipe of the standard error any more (cupsd holds its other end).
+bool ReaderGone() {
+    pollfd error{STDERR_FILENO, 0, 0};
+    return poll(&error, 1, 0) == 1 && (error.revents & POLLERR) != 0;
+}
+
+// cupsd is the backend's parent (cups-exec runs the backend in its own place). A backend whose cupsd
+// is gone works for nobody, and the next cupsd sends the job again: the backend ends the job as a
+// cancelled one at once, so that no end of job follows and the print server drops what it got. The
+// parent may have gone before the watch was set: its child then has another parent already, or at
+// least nobody reads its messages.
+void EndWithTheSpooler() {
+    const pid_t spooler = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != spooler || ReaderGone()) {
+        raise(SIGTERM);
+    }
 }
 
 bool Cancelled() {
@@ -115,6 +140,9 @@ int main(int argc, char** argv) {
     struct sigaction terminate {};
     terminate.sa_handler = OnTerminate;
     sigaction(SIGTERM, &terminate, nullptr);
+    // A message to a cupsd that has gone must not end the backend before it cut the job's link.
+    signal(SIGPIPE, SIG_IGN);
+    EndWithTheSpooler();
     plat::HostJob({job.id, job.printer, OriginatingHost(argv[5]), argv[2], argv[3], 0});
     JobInput input;
     if (!input.Open(argc == 7 ? argv[6] : nullptr)) {

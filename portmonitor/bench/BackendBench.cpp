@@ -2,15 +2,19 @@
 // arguments, the device URI, the store and a private cupsd that holds the job), against a plain copy
 // of the same file by a process of its own to a plain listener: rounds of the two in turn. The
 // counters give the backend's time over the plain copy's per round (its median and highest) for a
-// 1-byte job, and the backend's pace as a share of the plain copy's for 100 MiB.
+// 1-byte job, and the backend's pace as a share of the plain copy's for 100 MiB. Besides, whole jobs
+// through CUPS over each transport (lp to the job's completion), against the same plain copy.
 #include <benchmark/benchmark.h>
+#include <cups/cups.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "firmware/tests/support/ChildProcess.h"
@@ -126,6 +130,77 @@ void BackendAgainstPlainCopy(benchmark::State& state) {
     state.counters["share_median"] = 1 / ratios[ratios.size() / 2];
     state.counters["share_min"] = 1 / ratios.back();
 }
+
+// The queues of the bench card's ports over each transport, made once beside the held job's.
+void AddTransportQueues() {
+    static const bool added = [] {
+        TheSpooler();
+        const ServerRecord record = *ReadServerRecord(kCardMac);
+        for (auto [port, transport] : {std::pair("BT", 2), std::pair("BS", 1), std::pair("BD", 4)}) {
+            SavePortEntry(record, port, false);
+            WritePortTransport(port, static_cast<std::uint8_t>(transport));
+            plat::AddPrinter(port, plat::PortDeviceUri(port));
+        }
+        return true;
+    }();
+    (void)added;
+}
+
+int CupsJobState(int job) {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    int state = 0;
+    for (int i = 0; i < count; ++i) {
+        state = jobs[i].id == job ? jobs[i].state : state;
+    }
+    cupsFreeJobs(count, jobs);
+    return state;
+}
+
+// lp's job to the queue until CUPS completed it and the card logged it as its `jobs`th.
+bool CupsRound(const char* queue, const std::string& file, std::size_t jobs) {
+    const int job = cupsPrintFile(queue, file.c_str(), "Bench job", 0, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    int state = CupsJobState(job);
+    while (job > 0 && state < IPP_JSTATE_CANCELED && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        state = CupsJobState(job);
+    }
+    return state == IPP_JSTATE_COMPLETED && BenchCard().WaitForJobs(0, jobs, std::chrono::seconds(30));
+}
+
+// MiB/s of 20 MiB jobs through CUPS over the transport, and of the plain TCP copy in the same rounds.
+void CupsAgainstPlainCopy(benchmark::State& state, const char* queue) {
+    constexpr std::size_t kSize = 20 << 20;
+    AddTransportQueues();
+    const std::string file = JobFile(kSize);
+    const std::size_t logged = BenchCard().Jobs(0).size();
+    Pairs pairs;
+    for (auto _ : state) {
+        const std::size_t job = logged + pairs.plain.size() + 1;
+        if (!pairs.Round([&] { return PlainRound(file); }, [&] { return CupsRound(queue, file, job); })) {
+            state.SkipWithError("a round failed");
+            return;
+        }
+    }
+    if (!LastJobsWhole(pairs.other.size(), kSize)) {
+        state.SkipWithError("a job did not arrive whole");
+        return;
+    }
+    double plain = 0;
+    double cups = 0;
+    for (std::size_t i = 0; i < pairs.plain.size(); ++i) {
+        plain += pairs.plain[i].seconds;
+        cups += pairs.other[i].seconds;
+    }
+    const double mebibytes = static_cast<double>(pairs.plain.size() * (kSize >> 20));
+    state.counters["plain_MiBps"] = mebibytes / plain;
+    state.counters["cups_MiBps"] = mebibytes / cups;
+}
+
+BENCHMARK_CAPTURE(CupsAgainstPlainCopy, tcp, "BT")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK_CAPTURE(CupsAgainstPlainCopy, spx, "BS")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK_CAPTURE(CupsAgainstPlainCopy, dlc, "BD")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 BENCHMARK(BackendAgainstPlainCopy)
     ->Arg(1)

@@ -175,6 +175,14 @@ void PrivateSpooler::Freeze(bool frozen) {
     }
 }
 
+void PrivateSpooler::Kill() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+}
+
 void PrivateSpooler::Stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);

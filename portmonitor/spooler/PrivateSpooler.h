@@ -26,6 +26,11 @@ class PrivateSpooler {
     void Stop();
     // When cupsd has ended (it is reaped then): true, with how it ended. Does not wait.
     bool Ended(std::string& how);
+    // Ends cupsd with SIGKILL where it stands, as a crash would, and reaps it; its jobs stay in the
+    // folder for Restart.
+    void Kill();
+    // cupsd's process, -1 when it is not running.
+    pid_t Pid() const { return pid_; }
     // Starts cupsd again on the same folder, with the queues and the jobs it kept there, and waits
     // until it answers.
     bool Restart(std::string& error);

@@ -7,6 +7,9 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/lan/LanHooks.h"
+#include "platform/lan/LanSettings.h"
+#include "platform/lan/tests/LinkSide.h"
 #include "platform/spooler/LastError.h"
 #include "platform/spooler/Spooler.h"
 #include "portmonitor/DlcLink.h"
@@ -15,6 +18,8 @@
 #include "portmonitor/PortList.h"
 #include "portmonitor/PortStore.h"
 #include "portmonitor/tests/CardBed.h"
+#include "simulator/DlcJobPort.h"
+#include "simulator/JobStreamDecoder.h"
 #include "transport/DlcCommandLayer.h"
 #include "transport/ProtocolMask.h"
 
@@ -390,6 +395,34 @@ TEST_F(MonitorJobTest, ABusyDlcReceiverIsWaitedFor) {
     EXPECT_TRUE(RunJob(port, bytes).ended);
     const sim::JobRecord job = OnlyJob(0);
     EXPECT_EQ(job.transport, "dlc");
+    EXPECT_EQ(CardBed::Bytes(job), bytes);
+}
+
+// A job's program that vanished over DLC (killed with its spooler: no disconnect sent) left the card
+// holding its link. The next job, from the same SAP of this station, connects afresh and prints:
+// before, the card took its connect request for a repeat of the old one and the job never got its
+// ready byte.
+TEST_F(MonitorJobTest, TheNextDlcJobPrintsAfterAJobWhoseProgramVanished) {
+    const std::string port = AddPort(0, kProtocolDlc, "", true);
+    const auto card = plat::HardwareAddress::Parse(bed_.Mac(0));
+    ASSERT_TRUE(card);
+    {
+        auto vanished = std::make_unique<plat::test::LinkSide>(plat::LocalStationAddress(), 2, false);
+        ASSERT_TRUE(vanished->port) << "the SAP a job takes first is in use";
+        vanished->Connect(*card, sim::JobSap);
+        ASSERT_TRUE(vanished->WaitFor([&] { return !vanished->received.empty(); }));
+        EXPECT_EQ(vanished->received[0], std::vector<uint8_t>{sim::JobReadyByte});
+        std::lock_guard guard(plat::LanLock());
+        plat::SetLanDropShare(1.0);  // gone without a word
+        vanished.reset();
+        plat::SetLanDropShare(0);
+    }
+    const std::vector<uint8_t> bytes = JobBytes(3000);
+    const JobRun run = RunJob(port, bytes);
+    EXPECT_TRUE(run.started && run.written && run.ended);
+    const sim::JobRecord job = OnlyJob(0);
+    EXPECT_EQ(job.transport, "dlc");
+    EXPECT_TRUE(job.ended);
     EXPECT_EQ(CardBed::Bytes(job), bytes);
 }
 

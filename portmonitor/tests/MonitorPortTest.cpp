@@ -1,4 +1,6 @@
-// The port monitor's ports, its port store, its addresses and its log, without a network.
+// The port monitor's ports, its port store, its addresses and its log, without a network (the
+// loopback aside).
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include "portmonitor/PortStore.h"
 #include "portmonitor/SpxLink.h"
 #include "portmonitor/TcpLink.h"
+#include "tests/HostTcpOptions.h"
 
 namespace portmon::test {
 namespace {
@@ -234,6 +237,38 @@ TEST(MonitorAddresses, TextsThatAreNoAddressAreRefused) {
                   : std::make_unique<TcpLink>(timing);
         EXPECT_EQ(link->Connect(c.address, 2000), kLinkBadAddress) << c.address;
     }
+}
+
+// The job connection over TCP finds a card that vanished within two minutes, whether it waits for
+// the card's answer (keep-alive) or for data to be acknowledged, and still keeps a card that takes
+// nothing for a minute and a half.
+TEST(MonitorTcpLink, JobSocketFindsAVanishedCardWithinTwoMinutes) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    TcpLink link(LinkTiming{});
+    ASSERT_EQ(link.Connect("127.0.0.1", ntohs(address.sin_port)), kLinkConnected);
+    sockaddr_in peer{};
+    length = sizeof peer;
+    const int accepted = accept(listener, reinterpret_cast<sockaddr*>(&peer), &length);
+    ASSERT_GE(accepted, 0);
+    const std::optional<testsupport::HostTcpOptions> options =
+        testsupport::ReadHostTcpOptions(ntohs(peer.sin_port));
+    ASSERT_TRUE(options);
+    EXPECT_NE(options->keepAlive, 0);
+    EXPECT_GT(options->keepIdleSeconds, 0);
+    EXPECT_LE(options->keepIdleSeconds + options->keepCount * options->keepIntervalSeconds, 120);
+    EXPECT_GT(options->userTimeoutMs, 90000);
+    EXPECT_LE(options->userTimeoutMs, 120000);
+    link.Close();
+    close(accepted);
+    close(listener);
 }
 
 TEST(MonitorBanner, NamesTheJobInAtMost128Characters) {

@@ -243,6 +243,35 @@ std::string PrivateCupsd::StateReasons(const std::string& queue) const {
     return text;
 }
 
+namespace {
+
+// One text attribute of what an IPP request about `uri` (its operation attribute `target`) answers,
+// "" when there is none.
+std::string TextAttribute(ipp_op_t operation, const char* target, const std::string& uri, const char* name) {
+    ipp_t* request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, target, nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, name);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_TEXT);
+    const char* value = attribute != nullptr ? ippGetString(attribute, 0, nullptr) : nullptr;
+    std::string text = value != nullptr ? value : "";
+    ippDelete(response);
+    return text;
+}
+
+}  // namespace
+
+std::string PrivateCupsd::JobMessage(int job) const {
+    return TextAttribute(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", "ipp://localhost/jobs/" + std::to_string(job),
+                         "job-printer-state-message");
+}
+
+std::string PrivateCupsd::QueueMessage(const std::string& queue) const {
+    return TextAttribute(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", "ipp://localhost/printers/" + queue,
+                         "printer-state-message");
+}
+
 int64_t PrivateCupsd::LoggedChecksum(int job) const {
     int64_t checksum = -1;
     for (const std::string& line : JobLog(job)) {

@@ -41,6 +41,11 @@ class PrivateCupsd {
   public:
     bool Start(const std::string& backend, std::string& error) { return spooler_.Start(backend, error); }
     void Freeze(bool frozen) { spooler_.Freeze(frozen); }
+    // Kills cupsd with SIGKILL, as a crash would; Restart starts it again with the jobs it kept.
+    void Kill() { spooler_.Kill(); }
+    bool Restart(std::string& error) { return spooler_.Restart(error); }
+    // cupsd's process, -1 when it is not running.
+    pid_t ServerPid() const { return spooler_.Pid(); }
 
     // A raw queue whose device URI is "vorlane:/PORT", errors ending the job (not the queue).
     bool AddQueue(const std::string& queue, const std::string& port);
@@ -69,6 +74,10 @@ class PrivateCupsd {
     bool BackendCrashed(int job) const;
     // The queue's printer-state-reasons as cupsd reports them ("none" for none).
     std::string StateReasons(const std::string& queue) const;
+    // The state message cupsd shows for the job (job-printer-state-message), "" for none.
+    std::string JobMessage(int job) const;
+    // The state message cupsd shows for the queue (printer-state-message), "" for none.
+    std::string QueueMessage(const std::string& queue) const;
     // The checksum the monitor logged for the job, -1 when none.
     int64_t LoggedChecksum(int job) const;
     std::string Folder() const { return spooler_.Folder(); }

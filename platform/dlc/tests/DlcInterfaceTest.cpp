@@ -338,5 +338,27 @@ TEST_F(DlcTest, UiFramesAndLinkWithACardInAnotherProcessThenItsLoss) {
     EXPECT_EQ(pc.failedTransmits, 1u);
 }
 
+// A link that rests between frames, as a job's link waits for the card's answer, learns that the
+// card vanished (its process killed, no disconnect sent) from the probes it leaves unanswered: the
+// station's READ reports the link lost without a frame sent.
+TEST_F(DlcTest, AnIdleLinkReportsTheLossOfACardThatVanished) {
+    SetLanTiming(LanTiming{50, 12, 200, 300, 100, 3});
+    test::PeerProcess card({test::PeerProgram("lan_test_peer"), "llc", kCard.Hex(), "08"});
+    ASSERT_TRUE(card.Ready());
+    DlcClient pc(kPc);
+    std::uint16_t sap = pc.OpenSap(4);
+    std::uint16_t link = 0;
+    ASSERT_EQ(pc.OpenStation(sap, kCard, kJobSap, &link), kDlcStatusSuccess);
+    ASSERT_EQ(pc.ConnectStation(link), kDlcStatusSuccess);
+    ASSERT_EQ(pc.TransmitI(link, {1}), 0);
+    ASSERT_TRUE(pc.NextFrame(sap));
+    card.Kill();
+    while (std::find(pc.statusCodes.begin(), pc.statusCodes.end(), kDlcLinkLost) == pc.statusCodes.end()) {
+        auto table = pc.Read(link, kDlcReadStation);
+        ASSERT_TRUE(table) << "the link was never reported lost";
+        pc.Note(*table);
+    }
+}
+
 }  // namespace
 }  // namespace plat

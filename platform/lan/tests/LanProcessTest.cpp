@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <chrono>
+#include <cstdio>
 #include <set>
+#include <thread>
 
 #include "platform/lan/IpxEndpoint.h"
 #include "platform/lan/LanSettings.h"
@@ -10,6 +13,7 @@
 #include "platform/lan/SpxListener.h"
 #include "platform/lan/tests/LanTestSupport.h"
 #include "platform/lan/tests/LinkSide.h"
+#include "tests/Eventually.h"
 
 namespace plat {
 namespace {
@@ -33,6 +37,108 @@ class LanProcessTest : public ::testing::Test {
   protected:
     test::TempLan lan_;
 };
+
+// A quick watch of idle links, for this process's end only (a peer answers probes whatever its own
+// timing): a vanished peer is found within kWatchBound.
+constexpr LanTiming kQuickWatch{50, 12, 200, 300, 100, 3};
+constexpr std::chrono::milliseconds kWatchBound{kQuickWatch.idleMs +
+                                                kQuickWatch.probes * kQuickWatch.probeMs};
+
+// One idle link to a peer process, SPX or 802.2: whether it is up, and a round trip of a few bytes.
+class IdleLink {
+  public:
+    virtual ~IdleLink() = default;
+    virtual bool Up() = 0;
+    virtual bool Echoes() = 0;
+    // Nothing of this end waits for the peer's acknowledgement.
+    virtual bool Idle() = 0;
+    // Waits until the link is reported lost: false when it is not (or ends otherwise).
+    virtual bool Lost() = 0;
+};
+
+class SpxIdleLink final : public IdleLink {
+  public:
+    explicit SpxIdleLink(const HardwareAddress& peer) {
+        int error = 0;
+        connection_ = SpxConnection::Connect(IpxAddress{LocalIpxNetwork(), kPc, 0x4003},
+                                             IpxAddress{0, peer, 0x2000}, error);
+        EXPECT_TRUE(connection_ && test::WaitReadable(connection_->StatusFd(), kPeerMs));
+    }
+    ~SpxIdleLink() override {
+        if (connection_) {
+            connection_->Abort();
+        }
+    }
+    bool Up() override { return connection_ && connection_->GetStatus() == SpxConnection::Status::Connected; }
+    bool Idle() override { return connection_->Unacknowledged() == 0; }
+    bool Echoes() override {
+        char buffer[8] = {};
+        return Up() && send(connection_->Fd(), "ping", 4, MSG_NOSIGNAL) == 4 &&
+               test::WaitReadable(connection_->Fd(), kPeerMs) && recv(connection_->Fd(), buffer, 8, 0) == 4;
+    }
+    // Lost as the socket library tells it: aborted, and the program's stream ended.
+    bool Lost() override {
+        char byte = 0;
+        return testsupport::Eventually([&] { return !Up(); }) &&
+               connection_->GetStatus() == SpxConnection::Status::Aborted &&
+               test::WaitReadable(connection_->Fd(), kPeerMs) && recv(connection_->Fd(), &byte, 1, 0) == 0;
+    }
+
+  private:
+    std::shared_ptr<SpxConnection> connection_;
+};
+
+class LlcIdleLink final : public IdleLink {
+  public:
+    explicit LlcIdleLink(const HardwareAddress& peer) {
+        pc_.Connect(peer, 8);
+        EXPECT_TRUE(pc_.Saw(ReliableLink::Event::Connected));
+    }
+    bool Up() override {
+        std::lock_guard guard(LanLock());
+        return pc_.link->State() == ReliableLink::State::Connected;
+    }
+    bool Idle() override {
+        std::lock_guard guard(LanLock());
+        return pc_.link->Unconfirmed() == 0;
+    }
+    bool Echoes() override {
+        const std::size_t before = pc_.received.size();
+        pc_.Send({1, 2, 3, 4});
+        return pc_.WaitFor([&] { return pc_.received.size() == before + 1; });
+    }
+    bool Lost() override { return pc_.Saw(ReliableLink::Event::Lost); }
+
+  private:
+    test::LinkSide pc_{kPc, 4, false};
+};
+
+// An idle link whose peer's station answers stays up for several times the watch's bound; once the
+// peer's process is killed (no disconnect sent) the link is reported lost. Before the watch, an idle
+// link rested and never found its peer gone.
+TEST_F(LanProcessTest, AnIdleLinkKeepsALivePeerAndLosesAVanishedOne) {
+    SetLanTiming(kQuickWatch);
+    for (const char* mode : {"spx", "llc"}) {
+        const bool spx = std::string(mode) == "spx";
+        auto peer = StartPeer(mode, Peer(spx ? 6 : 7), spx ? "2000" : "08");
+        std::unique_ptr<IdleLink> link =
+            spx ? std::unique_ptr<IdleLink>(std::make_unique<SpxIdleLink>(Peer(6)))
+                : std::make_unique<LlcIdleLink>(Peer(7));
+        ASSERT_TRUE(link->Echoes()) << mode;
+        std::this_thread::sleep_for(5 * kWatchBound);  // idle, the peer's station answering the probes
+        EXPECT_TRUE(link->Up()) << mode;
+        EXPECT_TRUE(link->Echoes()) << mode;
+
+        ASSERT_TRUE(testsupport::Eventually([&] { return link->Idle(); })) << mode;
+        const auto killed = std::chrono::steady_clock::now();
+        peer->Kill();
+        EXPECT_TRUE(link->Lost()) << mode;
+        const auto noticed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed);
+        std::printf("%s: a vanished peer noticed after %lld ms (bound %lld ms)\n", mode,
+                    static_cast<long long>(noticed.count()), static_cast<long long>(kWatchBound.count()));
+    }
+}
 
 TEST_F(LanProcessTest, BroadcastReachesThreeStationsEachInItsOwnProcess) {
     std::vector<std::unique_ptr<test::PeerProcess>> peers;

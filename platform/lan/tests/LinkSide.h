@@ -53,6 +53,10 @@ class LinkSide final : public SapPort::Handler, public LinkStation::Listener {
     }
     void OnEvent(ReliableLink::Event event) override {
         Record([&] { events.push_back(event); });
+        if (dropsEndedLinks &&
+            (event == ReliableLink::Event::PeerReset || event == ReliableLink::Event::Lost)) {
+            LanEngine::Get().After(0, [this] { link.reset(); });  // not under the link's own callback
+        }
     }
 
     void Connect(const HardwareAddress& remote, std::uint8_t remoteSap) {
@@ -66,9 +70,10 @@ class LinkSide final : public SapPort::Handler, public LinkStation::Listener {
         ASSERT_EQ(link->Send(std::move(data)), 0);
     }
     // Until `condition` holds; the bound is for a loaded machine.
-    bool WaitFor(std::function<bool()> condition) {
+    bool WaitFor(std::function<bool()> condition,
+                 std::chrono::milliseconds bound = std::chrono::milliseconds(60000)) {
         std::unique_lock guard(lock_);
-        return changed_.wait_for(guard, std::chrono::seconds(60), condition);
+        return changed_.wait_for(guard, bound, condition);
     }
     bool Saw(ReliableLink::Event event) {
         return WaitFor([&] { return std::find(events.begin(), events.end(), event) != events.end(); });
@@ -76,7 +81,8 @@ class LinkSide final : public SapPort::Handler, public LinkStation::Listener {
 
     std::unique_ptr<SapPort> port;
     std::unique_ptr<LinkStation> link;
-    bool busy = false;  // under LanLock
+    bool busy = false;             // under LanLock
+    bool dropsEndedLinks = false;  // lets go of a link that was reset or lost, as a card does
     std::vector<std::vector<std::uint8_t>> uiFrames;
     std::vector<std::vector<std::uint8_t>> received;
     std::size_t acknowledged = 0;

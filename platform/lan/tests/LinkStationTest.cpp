@@ -42,8 +42,15 @@ class LinkStationTest : public ::testing::Test {
     LinkSide card_{kCard, kCardSap, true};
 };
 
-TEST_F(LinkStationTest, IFramesArriveInOrderDespiteLoss) {
-    SetLanTiming(LanTiming{20, 60, 200});
+// Without probes, and with the idle link's probes sent at every pause: the watch's frames do not
+// disturb a transfer.
+class LinkTransferTest : public LinkStationTest, public ::testing::WithParamInterface<LanTiming> {};
+
+INSTANTIATE_TEST_SUITE_P(Watch, LinkTransferTest,
+                         ::testing::Values(LanTiming{20, 60, 200}, LanTiming{20, 60, 200, 2, 20, 1000}));
+
+TEST_P(LinkTransferTest, IFramesArriveInOrderDespiteLoss) {
+    SetLanTiming(GetParam());
     pc_.Connect(kCard, kCardSap);
     ASSERT_TRUE(pc_.Saw(Event::Connected));
     SetLanDropShare(0.25);
@@ -116,6 +123,54 @@ TEST_F(LinkStationTest, PeerThatVanishesIsLostToTheSender) {
     }
     pc_.Send(Numbered(3));
     EXPECT_TRUE(pc_.Saw(Event::Lost));
+}
+
+// Probes find a peer torn down without a word while the link rests, with nothing sent: the card
+// finds a vanished pc as the pc finds a vanished card.
+TEST_F(LinkStationTest, IdlePeerThatVanishesIsLost) {
+    SetLanTiming(LanTiming{50, 12, 200, 300, 100, 3});
+    for (const bool cardVanishes : {true, false}) {
+        SCOPED_TRACE(cardVanishes ? "card vanishes" : "pc vanishes");
+        const std::uint8_t cardSap = cardVanishes ? 0x22 : 0x24;
+        auto card = std::make_unique<LinkSide>(kCard, cardSap, true);
+        auto pc = std::make_unique<LinkSide>(kPc, 0x23, false);
+        pc->Connect(kCard, cardSap);
+        ASSERT_TRUE(pc->Saw(Event::Connected));
+        std::unique_ptr<LinkSide>& vanishing = cardVanishes ? card : pc;
+        {
+            std::lock_guard guard(LanLock());
+            SetLanDropShare(1.0);  // gone without a word, as when its process is killed
+            vanishing.reset();
+            SetLanDropShare(0);
+        }
+        EXPECT_TRUE((cardVanishes ? pc : card)->Saw(Event::Lost));
+    }
+}
+
+// A peer that vanished and started over on the same SAP (a new program) connects again: the card's
+// old link ends as reset, and the new request opens a fresh link that carries frames. Before, the
+// old link took the request for a repeat, confirmed it and stayed out of step with the new peer.
+TEST_F(LinkStationTest, PeerThatStartsOverGetsAFreshLink) {
+    card_.dropsEndedLinks = true;
+    auto first = std::make_unique<LinkSide>(kPc, 0x30, false);
+    first->Connect(kCard, kCardSap);
+    ASSERT_TRUE(first->Saw(Event::Connected));
+    first->Send(Numbered(1));
+    ASSERT_TRUE(card_.WaitFor([&] { return card_.received.size() == 1; }));
+    {
+        std::lock_guard guard(LanLock());
+        SetLanDropShare(1.0);
+        first.reset();
+        SetLanDropShare(0);
+    }
+    LinkSide second{kPc, 0x30, false};
+    second.Connect(kCard, kCardSap);
+    ASSERT_TRUE(second.Saw(Event::Connected));
+    EXPECT_TRUE(card_.Saw(Event::PeerReset));
+    second.Send(Numbered(2));
+    ASSERT_TRUE(card_.WaitFor([&] { return card_.received.size() == 2; }));
+    EXPECT_EQ(card_.received[1], Numbered(2));
+    EXPECT_TRUE(second.WaitFor([&] { return second.acknowledged == 1; }));
 }
 
 TEST_F(LinkStationTest, UiFrameToBroadcastReachesThatSapOfEveryStation) {

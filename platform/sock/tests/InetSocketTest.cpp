@@ -11,6 +11,7 @@
 
 #include "platform/sock/tests/SocketTestSupport.h"
 #include "tests/Eventually.h"
+#include "tests/HostTcpOptions.h"
 
 namespace plat {
 namespace {
@@ -180,6 +181,45 @@ TEST_F(InetSocketTest, StreamConnectsWithoutBlockingThenCarriesDataToItsEnd) {
     EXPECT_EQ(vorsock_WSAGetLastError(), kWsaEconnreset);
     vorsock_closesocket(client);
     vorsock_closesocket(listener);
+}
+
+// The keep-alive timing and the time-out for unacknowledged data reach the host's socket, each in the
+// host's unit, and read back as they were given.
+TEST_F(InetSocketTest, TcpLivenessOptionsReachTheHostSocket) {
+    SocketHandle s = vorsock_socket(kAfInet, kSockStream, kIpProtoTcp);
+    auto any = Inet("127.0.0.1", 0);
+    ASSERT_EQ(vorsock_bind(s, Generic(any), sizeof any), 0);
+    test::SetFlag(s, kSoKeepAlive);
+    struct Case {
+        int option;
+        int value;
+        int testsupport::HostTcpOptions::*host;
+        int hostValue;
+    };
+    for (const Case& c : {Case{kTcpKeepIdle, 17, &testsupport::HostTcpOptions::keepIdleSeconds, 17},
+                          Case{kTcpKeepInterval, 6, &testsupport::HostTcpOptions::keepIntervalSeconds, 6},
+                          Case{kTcpKeepCount, 9, &testsupport::HostTcpOptions::keepCount, 9},
+                          Case{kTcpMaxRt, 95, &testsupport::HostTcpOptions::userTimeoutMs, 95000}}) {
+        ASSERT_EQ(vorsock_setsockopt(s, kIpProtoTcp, c.option, reinterpret_cast<const char*>(&c.value),
+                                     sizeof c.value),
+                  0)
+            << c.option;
+        int value = 0;
+        int length = sizeof value;
+        ASSERT_EQ(vorsock_getsockopt(s, kIpProtoTcp, c.option, reinterpret_cast<char*>(&value), &length), 0)
+            << c.option;
+        EXPECT_EQ(value, c.value) << c.option;
+        const std::optional<testsupport::HostTcpOptions> host = testsupport::ReadHostTcpOptions(PortOf(s));
+        ASSERT_TRUE(host);
+        EXPECT_EQ((*host).*c.host, c.hostValue) << c.option;
+        EXPECT_NE(host->keepAlive, 0);
+    }
+    const int tooLong = INT32_MAX / 10;
+    EXPECT_EQ(vorsock_setsockopt(s, kIpProtoTcp, kTcpMaxRt, reinterpret_cast<const char*>(&tooLong),
+                                 sizeof tooLong),
+              kSocketError);
+    EXPECT_EQ(vorsock_WSAGetLastError(), kWsaEinval);
+    vorsock_closesocket(s);
 }
 
 TEST_F(InetSocketTest, RepeatedConnectTellsInProgressThenConnected) {
