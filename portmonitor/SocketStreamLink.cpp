@@ -94,6 +94,7 @@ LinkResult SocketStreamLink::Send(const std::uint8_t* bytes, std::size_t count, 
         const int sent = send(socket_, reinterpret_cast<const char*>(bytes + taken), chunk, 0);
         if (sent > 0) {
             taken += static_cast<std::size_t>(sent);
+            PeerTakesAgain(socket_);
             idleRounds = 0;
             continue;
         }
@@ -110,6 +111,9 @@ LinkResult SocketStreamLink::Send(const std::uint8_t* bytes, std::size_t count, 
         }
         if (ready == 0) {
             ++idleRounds;
+            if (StalledPeerGone(socket_)) {
+                return Lost();
+            }
         }
     }
     return kLinkSent;

@@ -30,6 +30,10 @@ class SocketStreamLink : public JobStreamLink, protected WinsockTable {
     virtual bool Resolve(const char* address, std::uint16_t port, plat::SocketAddress& peer, int& length) = 0;
     // Sets how the connection finds a peer that vanished; keep-alive is on already.
     virtual void WatchPeer(plat::SocketHandle) {}
+    // The peer took nothing for a whole wait: true when it is found gone.
+    virtual bool StalledPeerGone(plat::SocketHandle) { return false; }
+    // The peer took data (again, after a stall).
+    virtual void PeerTakesAgain(plat::SocketHandle) {}
 
   private:
     // 1 ready, 0 none within the time-out, -1 an error of the wait.

@@ -391,6 +391,18 @@ bool HostSocket::GetOwnOption(int level, int option, char* value, int* length, i
         *length = sizeof given;
         return true;
     }
+    if (level == kIpProtoTcp && (option == kTcpSegmentsInFlight || option == kTcpUnansweredProbes) &&
+        Type() == kSockStream) {
+        tcp_info info{};
+        socklen_t hostLength = sizeof info;
+        if (getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &hostLength) != 0) {
+            error = SocketErrorNumber(errno);
+            return true;
+        }
+        const auto number = option == kTcpSegmentsInFlight ? info.tcpi_unacked : info.tcpi_probes;
+        error = PutOptionNumber(static_cast<int>(number), value, length);
+        return true;
+    }
     const std::optional<HostOptionName> host = HostOption(level, option);
     if (!host) {
         return false;

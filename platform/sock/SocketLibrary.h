@@ -122,6 +122,10 @@ enum : int {
                                 // connection fails with kWsaEtimedout
     kTcpKeepCount = 0x0010,     // unanswered keep-alive probes before the connection fails
     kTcpKeepInterval = 0x0011,  // between keep-alive probes
+    // Read only: segments sent and not yet acknowledged.
+    kTcpSegmentsInFlight = 0x0012,
+    // Read only: probes of the peer's shut window sent since it last answered one.
+    kTcpUnansweredProbes = 0x0013,
 };
 
 struct Linger {

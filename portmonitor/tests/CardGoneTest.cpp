@@ -313,9 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Transports, VanishedCardTest, ::testing::Values(kTcp, k
 
 // Cards that live and keep still: one takes no data, one keeps its answer to the end back. Their jobs
 // over every transport are waited for beyond the time in which a vanished card is noticed; then the
-// one goes on and its jobs complete, and the other's jobs are cancelled. Over TCP the held job is one
-// that the connection's buffers take whole, so that it waits for the answer: a card that keeps its
-// window shut under a large job is waited for only up to the TCP link's time-out (README).
+// one goes on and its jobs complete, and the other's jobs are cancelled.
 TEST_F(CardGoneTest, ALiveSilentCardIsWaitedFor) {
     std::string error;
     ASSERT_TRUE(cards_.Start(
@@ -331,7 +329,7 @@ TEST_F(CardGoneTest, ALiveSilentCardIsWaitedFor) {
         const std::string& message;
     };
     const Case cases[] = {
-        {"Held", "00C0DE005611", kTcp, 64 << 10, kAwaitingConfirmation},
+        {"Held", "00C0DE005611", kTcp, 1 << 20, kNotTakingData},
         {"Held", "00C0DE005611", kSpx, 1 << 20, kNotTakingData},
         {"Held", "00C0DE005611", kDlc, 1 << 20, kNotTakingData},
         {"Mute", "00C0DE005612", kTcp, 1 << 20, kAwaitingConfirmation},
