@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFile>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -25,6 +27,17 @@ std::optional<TrapNotice> ParseTrapNotice(const QString& line);
 // The print server that sent it, whether or not the filter shows it; null when none matches.
 PrintServerEntry* NoticeSender(const TrapNotice& notice);
 
+// The senders of many notices found as NoticeSender finds them, without a walk of the table for each:
+// the table must not change while it is in use.
+class NoticeSenders {
+  public:
+    NoticeSenders();
+    PrintServerEntry* Find(const TrapNotice& notice) const;
+
+  private:
+    QHash<QString, PrintServerEntry*> byKind_[3];  // IPX, IP, hardware address
+};
+
 // The alert log's file: a name without a folder lives in the user's data folder.
 QString AlertLogPath(const QString& fileName);
 // One record of three quoted fields (quotes inside doubled, anything else as it is, line breaks
@@ -32,6 +45,19 @@ QString AlertLogPath(const QString& fileName);
 QString AlertLogLine(const QString& name, const QString& when, const QString& status);
 // Appends the record and its line end; false when they did not reach the file.
 bool AppendAlertLog(const QString& fileName, const QString& line);
+
+// The log opened at its first line and closed with the writer: many lines for one opening, never
+// kept open longer (the alerts dialog deletes the file).
+class AlertLogWriter {
+  public:
+    explicit AlertLogWriter(QString fileName) : fileName_(std::move(fileName)) {}
+    // As AppendAlertLog: false when the line did not reach the file.
+    bool Append(const QString& line);
+
+  private:
+    QString fileName_;
+    QFile file_;
+};
 
 // One record of the log read back: printer name, date and time, status text.
 struct AlertLogRecord {
