@@ -49,6 +49,12 @@ TEST(AlertsTest, TheSenderIsFoundByTheFieldOfItsProtocol) {
     EXPECT_EQ(NoticeSender(*ParseTrapNotice("1,127.0.0.1,3")), nullptr);
     EXPECT_EQ(NoticeSender(*ParseTrapNotice("8,00005E000001,3")), nullptr);
     EXPECT_EQ(NoticeSender(*ParseTrapNotice("4,00005E00000,3")), nullptr);
+    // Found many at a time, the same sender for every line.
+    const NoticeSenders senders;
+    for (const char* line : {"2,127.0.0.1,3", "1,00facade00005e000002,3", "4,00005e000002,3", "4, 00005E000001 ,3",
+                             "1,127.0.0.1,3", "8,00005E000001,3", "4,00005E00000,3", "2,,3", "2,0.0.0.0,3"}) {
+        EXPECT_EQ(senders.Find(*ParseTrapNotice(line)), NoticeSender(*ParseTrapNotice(line))) << line;
+    }
 }
 
 // Every field comes back exactly as written, whatever a print server's name holds.
