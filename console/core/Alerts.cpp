@@ -39,22 +39,10 @@ std::optional<TrapNotice> ParseTrapNotice(const QString& line) {
     return notice;
 }
 
-PrintServerEntry* NoticeSender(const TrapNotice& notice) {
-    for (PrintServerEntry& entry : State().servers) {
-        const bool matches = notice.kind == 2   ? entry.ip == notice.address
-                             : notice.kind == 1 ? entry.ipx.compare(notice.address, Qt::CaseInsensitive) == 0
-                             : notice.kind == 4 ? SameMac(entry.mac, notice.address)
-                                                : false;
-        if (matches && !notice.address.isEmpty()) {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
-
 namespace {
 
-// The key an address of that kind is found by, as NoticeSender compares it; empty for another kind.
+// The key an address of that kind is found by: an IPX address without regard to case, a hardware
+// address without its blanks either; empty for another kind.
 QString SenderKey(int kind, const QString& address) {
     switch (kind) {
         case 1:
@@ -111,7 +99,11 @@ bool AppendAlertLog(const QString& fileName, const QString& line) {
     return AlertLogWriter(fileName).Append(line);
 }
 
+// A log that could not be opened is not tried again for the writer's other lines.
 bool AlertLogWriter::Append(const QString& line) {
+    if (openFailed_) {
+        return false;
+    }
     if (!file_.isOpen()) {
         const QString path = AlertLogPath(fileName_);
         if (!QFileInfo(fileName_).isAbsolute()) {
@@ -120,6 +112,7 @@ bool AlertLogWriter::Append(const QString& line) {
         file_.setFileName(path);
         // Not as text: a carriage return inside a field is kept, not taken as part of a line end.
         if (!file_.open(QIODevice::Append)) {
+            openFailed_ = true;
             return false;
         }
     }

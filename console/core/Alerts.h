@@ -24,14 +24,12 @@ struct TrapNotice {
 
 // None for a line that is not such a notice (a status past 32 bits included).
 std::optional<TrapNotice> ParseTrapNotice(const QString& line);
-// The print server that sent it, whether or not the filter shows it; null when none matches.
-PrintServerEntry* NoticeSender(const TrapNotice& notice);
-
-// The senders of many notices found as NoticeSender finds them, without a walk of the table for each:
-// the table must not change while it is in use.
+// The print servers that send notices, found by the address field of the notice's protocol, whether
+// or not the filter shows them: made once for many notices, and the table must not change meanwhile.
 class NoticeSenders {
   public:
     NoticeSenders();
+    // The first print server of the table with that address; null when none matches.
     PrintServerEntry* Find(const TrapNotice& notice) const;
 
   private:
@@ -57,6 +55,7 @@ class AlertLogWriter {
   private:
     QString fileName_;
     QFile file_;
+    bool openFailed_ = false;
 };
 
 // One record of the log read back: printer name, date and time, status text.
