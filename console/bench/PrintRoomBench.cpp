@@ -1,12 +1,14 @@
 // A large print room: a burst of status traps, every card changing its status ten times at once with
-// sound alerts and the alert log on, and the job queue's refresh of two thousand jobs. The figures:
-// the longest time the console leaves a person's input waiting, and the memory of a listed job.
+// sound alerts and the alert log on (the alerts dialog closed, then open on its log), and the job queue's
+// refresh of two thousand jobs. The figures: the longest time the console leaves a person's input waiting,
+// and the memory of a listed job.
 #include <malloc.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -26,6 +28,7 @@
 #include "console/core/NoticeQueue.h"
 #include "console/core/QueuePump.h"
 #include "console/core/dialogs/JobRows.h"
+#include "console/core/dialogs/frmNotify.h"
 #include "platform/lan/LanDrops.h"
 #include "platform/store/StoreKeyHandle.h"
 #include "platform/store/StorePaths.h"
@@ -144,6 +147,12 @@ void BM_TrapBurst(benchmark::State& bench) {
     if (!room.Open(logFile, error)) {
         bench.SkipWithError(error.c_str());
         return;
+    }
+    std::unique_ptr<console::frmNotify> alerts;
+    if (bench.range(0) == 1) {  // the alerts dialog open on its log, which grows with every alert
+        alerts = std::make_unique<console::frmNotify>(&room.Window());
+        alerts->Tabs()->setCurrentIndex(2);
+        alerts->show();
     }
     const std::vector<console::PrintServerEntry>& servers = console::State().servers;
     InputProbe probe;
@@ -270,6 +279,9 @@ void RegisterPrintRoomBenchmarks(int count) {
         return;  // the print room is a thousand cards
     }
     benchmark::RegisterBenchmark("BM_TrapBurst", BM_TrapBurst)
+        ->ArgName("alerts_dialog")
+        ->Arg(0)
+        ->Arg(1)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(2);

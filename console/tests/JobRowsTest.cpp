@@ -6,12 +6,12 @@
 #include <QStyle>
 #include <QTreeWidget>
 
-#include <map>
-
 #include "console/core/dialogs/JobRows.h"
 
 namespace console {
 namespace {
+
+constexpr int kMarkRole = Qt::UserRole + 100;
 
 // A job list line as the library writes it (a quote inside doubled): id, status bits, document, submitted,
 // size, owner, pages, priority.
@@ -54,9 +54,10 @@ TEST(JobRowsTest, ARefreshChangesOnlyTheRowsThatChangedAndKeepsTheChosenJob) {
     QTreeWidgetItem* chosen = list.topLevelItem(1500);
     list.setCurrentItem(chosen);
     const QString chosenDocument = chosen->text(0);
-    std::map<QString, const QTreeWidgetItem*> before;
+    // Each item marked with its job's document: an item made anew has no mark (its address may be an
+    // old one's).
     for (int i = 0; i < list.topLevelItemCount(); ++i) {
-        before[list.topLevelItem(i)->text(0)] = list.topLevelItem(i);
+        list.topLevelItem(i)->setData(0, kMarkRole, list.topLevelItem(i)->text(0));
     }
 
     rows.erase(rows.begin() + 10);                   // a job ended
@@ -77,7 +78,7 @@ TEST(JobRowsTest, ARefreshChangesOnlyTheRowsThatChangedAndKeepsTheChosenJob) {
         EXPECT_EQ(texts, row.texts) << i;
         EXPECT_EQ(item->data(0, kJobIdRole).toUInt(), row.id);
         EXPECT_EQ(item->icon(0).cacheKey(), icon.cacheKey());
-        kept += before.count(row.texts[0]) != 0 && before[row.texts[0]] == item ? 1 : 0;
+        kept += item->data(0, kMarkRole).toString() == row.texts[0] ? 1 : 0;
     }
     EXPECT_EQ(kept, static_cast<int>(kJobs) - 1) << "every job still listed keeps its item";
     ASSERT_NE(list.currentItem(), nullptr);

@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <thread>
 
 #include "console/core/ConsoleState.h"
@@ -335,9 +334,10 @@ TEST_F(PrintersTest, AJobQueueOfTwoThousandJobsRefreshesOnlyTheRowsThatChanged) 
     QTreeWidgetItem* chosen = Item(dialog, "held 1500");
     ASSERT_NE(chosen, nullptr);
     dialog.List()->setCurrentItem(chosen);
-    std::map<QString, const QTreeWidgetItem*> before;
+    // Each row marked with its job's document: a row made anew has no mark.
+    constexpr int kMarkRole = Qt::UserRole + 100;
     for (int i = 0; i < kJobs; ++i) {
-        before[dialog.List()->topLevelItem(i)->text(0)] = dialog.List()->topLevelItem(i);
+        dialog.List()->topLevelItem(i)->setData(0, kMarkRole, dialog.List()->topLevelItem(i)->text(0));
     }
 
     EXPECT_TRUE(cupsd_->Cancel(jobs[9]));
@@ -349,7 +349,7 @@ TEST_F(PrintersTest, AJobQueueOfTwoThousandJobsRefreshesOnlyTheRowsThatChanged) 
     int kept = 0;
     for (int i = 0; i < dialog.List()->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = dialog.List()->topLevelItem(i);
-        kept += before.count(item->text(0)) != 0 && before[item->text(0)] == item ? 1 : 0;
+        kept += item->data(0, kMarkRole).toString() == item->text(0) ? 1 : 0;
     }
     EXPECT_EQ(kept, kJobs - 1) << "every job still listed keeps its row";
     EXPECT_EQ(dialog.List()->currentItem(), chosen);
