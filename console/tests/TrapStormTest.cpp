@@ -26,6 +26,7 @@
 #include "console/core/dialogs/frmNotify.h"
 #include "console/tests/ConsoleFixture.h"
 #include "platform/lan/LanDrops.h"
+#include "platform/window/Window.h"
 
 namespace consoletest {
 namespace {
@@ -286,6 +287,49 @@ TEST_F(TrapStormTest, EveryTrapThatReachesTheMachineReachesItsRowAndTheLog) {
         }
         EXPECT_EQ(QStringList{firstBox} + boxes_.Texts(), inOrder);
     }
+}
+
+// A notice is judged by when it came, not by when its turn comes: one that came before a Refresh is
+// handled (before the Refresh starts), one that came during it is dropped, and one that came while
+// the rows were being rebuilt waits for them and then reaches its row and the log.
+TEST_F(TrapStormTest, ANoticeIsJudgedByWhenItCame) {
+    ASSERT_NO_FATAL_FAILURE(
+        StartCards("cards 3 Desk mac=00005E610001 ip=127.0.61.1 protocols=ip status=0\n"));
+    ASSERT_NO_FATAL_FAILURE(OpenConsole());
+    const QString logFile = "judged.log";
+    AlertOnEverything(kSound, logFile);
+    const auto notice = [&](int card, int code) {
+        const std::string line = "2,127.0.61." + std::to_string(card) + "," + std::to_string(code);
+        ASSERT_TRUE(plat::SetWindowText(console_->TrapHandle(), line));
+    };
+    const auto loggedFor = [&](const QString& name) {
+        int lines = 0;
+        for (const console::AlertLogRecord& record : Logged(logFile)) {
+            lines += record.name == name && record.status == "COVER OPEN" ? 1 : 0;
+        }
+        return lines;
+    };
+
+    notice(1, 68);  // queued: the Refresh begins before the console's loop turns
+    QTimer::singleShot(0, console_.get(), [&] {
+        EXPECT_TRUE(console_->RefreshInProgress());
+        notice(2, 68);
+    });
+    console_->mnuRefresh_Click();
+    EXPECT_EQ(loggedFor("Desk-1"), 1) << "the notice that came before the Refresh";
+    EXPECT_EQ(loggedFor("Desk-2"), 0) << "the notice that came during the Refresh";
+    EXPECT_EQ(console_->Notices().Waiting(), 0u);
+
+    console::State().rowsRebuilding = true;
+    notice(3, 68);
+    bool turned = false;
+    QTimer::singleShot(0, console_.get(), [&] { turned = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return turned; }, kAcrossMs));
+    EXPECT_EQ(console_->Notices().Waiting(), 1u) << "the notice waits for the rows";
+    EXPECT_EQ(RowStatuses()["Desk-3"], "READY");
+    console::State().rowsRebuilding = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RowStatuses()["Desk-3"] == "COVER OPEN"; }, kAcrossMs));
+    EXPECT_EQ(loggedFor("Desk-3"), 1);
 }
 
 }  // namespace
