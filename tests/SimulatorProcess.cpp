@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -90,6 +91,25 @@ bool SimulatorProcess::Start(const std::string& description, std::string& error)
 
 std::string SimulatorProcess::Command(const std::string& line) {
     return SendLine(line) ? ReadLine() : "";
+}
+
+std::size_t SimulatorProcess::Commands(const std::vector<std::string>& lines) {
+    constexpr std::size_t kInPipe = 500;  // well inside the pipe's room either way
+    std::size_t ok = 0;
+    for (std::size_t first = 0; first < lines.size(); first += kInPipe) {
+        const std::size_t end = std::min(lines.size(), first + kInPipe);
+        std::string requests;
+        for (std::size_t i = first; i < end; ++i) {
+            requests += lines[i] + '\n';
+        }
+        if (!SendLine(requests.substr(0, requests.size() - 1))) {
+            return ok;
+        }
+        for (std::size_t i = first; i < end; ++i) {
+            ok += ReadLine().rfind("ok", 0) == 0 ? 1 : 0;
+        }
+    }
+    return ok;
 }
 
 std::string SimulatorProcess::Listing(const std::string& line) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace consoletest {
 
@@ -26,6 +27,9 @@ class SimulatorProcess {
     bool Start(const std::string& description, std::string& error);
     // One control line and its reply ("ok ..." or "error ..."); "" when no reply came in time.
     std::string Command(const std::string& line);
+    // Many control lines sent without waiting for each reply (a few hundred in the pipe at a time, as
+    // a script writes them); the number answered "ok".
+    std::size_t Commands(const std::vector<std::string>& lines);
     // A control line whose reply takes several lines, up to its closing "ok ..." or "error ..."
     // line, all of them ("" when no reply came in time).
     std::string Listing(const std::string& line);

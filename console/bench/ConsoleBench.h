@@ -89,6 +89,8 @@ bool RunLoopUntil(const std::function<bool()>& condition, int ms);
 void RegisterDeviceBenchmarks(int count);
 void RegisterListBenchmarks(int count);
 void RegisterTrapStorm(int count);
+// The burst of traps and the job queue of a print room (a thousand cards; other sizes register none).
+void RegisterPrintRoomBenchmarks(int count);
 
 // The process's resident memory, and its peak, in MiB.
 double ResidentMiB();

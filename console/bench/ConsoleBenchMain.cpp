@@ -1,5 +1,6 @@
 // The console's benchmarks, the site of a tenth of the size beside each figure in one run: for each
-// size the device work first, then the list, then the trap storm, all on one simulated site.
+// size the device work first, then the list, then the trap storm, then the print room's burst of traps and
+// job queue, all on one simulated site.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
         consolebench::RegisterDeviceBenchmarks(count);
         consolebench::RegisterListBenchmarks(count);
         consolebench::RegisterTrapStorm(count);
+        consolebench::RegisterPrintRoomBenchmarks(count);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -39,17 +39,47 @@ std::optional<TrapNotice> ParseTrapNotice(const QString& line) {
     return notice;
 }
 
-PrintServerEntry* NoticeSender(const TrapNotice& notice) {
+namespace {
+
+// The key an address of that kind is found by: an IPX address without regard to case, a hardware
+// address without its blanks either; empty for another kind.
+QString SenderKey(int kind, const QString& address) {
+    switch (kind) {
+        case 1:
+            return address.toCaseFolded();
+        case 2:
+            return address;
+        case 4:
+            return MacKey(address);
+        default:
+            return {};
+    }
+}
+
+int KindIndex(int kind) {
+    return kind == 1 ? 0 : kind == 2 ? 1 : 2;
+}
+
+}  // namespace
+
+// The first entry of the table wins, as the walk finds it.
+NoticeSenders::NoticeSenders() {
     for (PrintServerEntry& entry : State().servers) {
-        const bool matches = notice.kind == 2   ? entry.ip == notice.address
-                             : notice.kind == 1 ? entry.ipx.compare(notice.address, Qt::CaseInsensitive) == 0
-                             : notice.kind == 4 ? SameMac(entry.mac, notice.address)
-                                                : false;
-        if (matches && !notice.address.isEmpty()) {
-            return &entry;
+        const std::pair<int, const QString*> fields[] = {{1, &entry.ipx}, {2, &entry.ip}, {4, &entry.mac}};
+        for (const auto& [kind, address] : fields) {
+            const QString key = SenderKey(kind, *address);
+            QHash<QString, PrintServerEntry*>& found = byKind_[KindIndex(kind)];
+            if (!address->isEmpty() && !key.isEmpty() && !found.contains(key)) {
+                found.insert(key, &entry);
+            }
         }
     }
-    return nullptr;
+}
+
+PrintServerEntry* NoticeSenders::Find(const TrapNotice& notice) const {
+    const QString key = SenderKey(notice.kind, notice.address);
+    return key.isEmpty() || notice.address.isEmpty() ? nullptr
+                                                     : byKind_[KindIndex(notice.kind)].value(key, nullptr);
 }
 
 QString AlertLogPath(const QString& fileName) {
@@ -66,18 +96,29 @@ QString AlertLogLine(const QString& name, const QString& when, const QString& st
 // The console's own data folder is made when it is missing; a folder the user named is not: when it
 // is gone (a share or a disk no longer there), the line is not written.
 bool AppendAlertLog(const QString& fileName, const QString& line) {
-    const QString path = AlertLogPath(fileName);
-    if (!QFileInfo(fileName).isAbsolute()) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-    }
-    QFile file(path);
-    // Not as text: a carriage return inside a field is kept, not taken as part of a line end.
-    if (!file.open(QIODevice::Append)) {
+    return AlertLogWriter(fileName).Append(line);
+}
+
+// A log that could not be opened is not tried again for the writer's other lines.
+bool AlertLogWriter::Append(const QString& line) {
+    if (openFailed_) {
         return false;
+    }
+    if (!file_.isOpen()) {
+        const QString path = AlertLogPath(fileName_);
+        if (!QFileInfo(fileName_).isAbsolute()) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+        }
+        file_.setFileName(path);
+        // Not as text: a carriage return inside a field is kept, not taken as part of a line end.
+        if (!file_.open(QIODevice::Append)) {
+            openFailed_ = true;
+            return false;
+        }
     }
     const QByteArray record = line.toUtf8() + '\n';
     // Written only once it has left the buffer: a full disk fails the flush, not the write.
-    return file.write(record) == record.size() && file.flush();
+    return file_.write(record) == record.size() && file_.flush();
 }
 
 namespace {

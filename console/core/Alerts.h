@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFile>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -22,8 +24,17 @@ struct TrapNotice {
 
 // None for a line that is not such a notice (a status past 32 bits included).
 std::optional<TrapNotice> ParseTrapNotice(const QString& line);
-// The print server that sent it, whether or not the filter shows it; null when none matches.
-PrintServerEntry* NoticeSender(const TrapNotice& notice);
+// The print servers that send notices, found by the address field of the notice's protocol, whether
+// or not the filter shows them: made once for many notices, and the table must not change meanwhile.
+class NoticeSenders {
+  public:
+    NoticeSenders();
+    // The first print server of the table with that address; null when none matches.
+    PrintServerEntry* Find(const TrapNotice& notice) const;
+
+  private:
+    QHash<QString, PrintServerEntry*> byKind_[3];  // IPX, IP, hardware address
+};
 
 // The alert log's file: a name without a folder lives in the user's data folder.
 QString AlertLogPath(const QString& fileName);
@@ -32,6 +43,20 @@ QString AlertLogPath(const QString& fileName);
 QString AlertLogLine(const QString& name, const QString& when, const QString& status);
 // Appends the record and its line end; false when they did not reach the file.
 bool AppendAlertLog(const QString& fileName, const QString& line);
+
+// The log opened at its first line and closed with the writer: many lines for one opening, never
+// kept open longer (the alerts dialog deletes the file).
+class AlertLogWriter {
+  public:
+    explicit AlertLogWriter(QString fileName) : fileName_(std::move(fileName)) {}
+    // As AppendAlertLog: false when the line did not reach the file.
+    bool Append(const QString& line);
+
+  private:
+    QString fileName_;
+    QFile file_;
+    bool openFailed_ = false;
+};
 
 // One record of the log read back: printer name, date and time, status text.
 struct AlertLogRecord {

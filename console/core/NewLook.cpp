@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -27,7 +28,9 @@
 #include "console/core/FormHelpers.h"
 #include "console/core/Libraries.h"
 #include "console/core/Messages.h"
+#include "console/core/NoticeBatch.h"
 #include "console/core/NoticeBox.h"
+#include "console/core/NoticeQueue.h"
 #include "console/core/Pictures.h"
 #include "console/core/PrintServerTable.h"
 #include "console/core/PrinterList.h"
@@ -59,6 +62,7 @@ constexpr int kShuttingDown = 12030;
 constexpr int kNotAvailable = 12091;
 constexpr int kAlertLogUnwritable = 12153;
 constexpr int kRowCurrent = 1;
+constexpr qint64 kNoticesPerTurnMs = 20;  // then input and painting get their turn
 constexpr int kNoRow = 4;
 constexpr const char* kInstanceName = "QuillmarConsole";
 
@@ -205,6 +209,7 @@ NewLook::NewLook()
       tmrTrapKeeper(new TrapKeepAlive(this)),
       tmrRefresh(new QTimer(this)),
       tmrBanner(new QTimer(this)),
+      notices_(new NoticeQueue([this](std::deque<QString>& lines) { HandleNotices(lines); }, this)),
       txtTrapHandle(
           std::make_unique<NoticeBox>([this](const QString& notice) { txtTrapHandle_Change(notice); })) {
     setObjectName("NewLook");
@@ -352,6 +357,7 @@ void NewLook::ConnectCommands() {
     connect(grdDetails, &PrinterList::PointerMoved, panel1_, &QLabel::clear);
     connect(grdDetails, &PrinterList::HeaderClicked, this, &NewLook::ColumnClicked);
     connect(tmrRefresh, &QTimer::timeout, this, &NewLook::tmrRefresh_Timer);
+    connect(this, &NewLook::RefreshFinished, this, &NewLook::ShowBoxes, Qt::QueuedConnection);
     connect(&Busy(), &BusyNotices::Idle, this, &NewLook::RefreshWhenIdle);
     connect(tmrBanner, &QTimer::timeout, this, [this] {
         if (banner_ != nullptr) {
@@ -576,6 +582,8 @@ void NewLook::mnuRefresh_Click() {
     if (state.commandBusy) {
         return;
     }
+    // The lines that came before the Refresh are handled before it; those that come during it drop.
+    notices_->HandleWaiting();
     // Work of the window, however the Refresh came: its end lets the start held meanwhile go on.
     const BusyScope detecting;
     state.commandBusy = true;
@@ -627,73 +635,88 @@ void NewLook::RefreshWhenIdle() {
     });
 }
 
+// A line is judged by when it came: one that came during a Refresh is dropped, even when the
+// library's pumping during the Refresh runs the listener.
 void NewLook::txtTrapHandle_Change(const QString& line) {
-    if (refreshInProgress_) {
-        return;
-    }
-    const std::optional<TrapNotice> notice = ParseTrapNotice(line);
-    PrintServerEntry* entry = notice ? NoticeSender(*notice) : nullptr;
-    if (entry == nullptr || !StatusSlot(notice->status)) {
-        return;
-    }
-    ConsoleState& state = State();
-    entry->status = notice->status;
-    if (!state.rowsRebuilding) {
-        for (PrinterRow& row : state.rows) {
-            row.status = SameMac(row.mac, entry->mac) ? notice->status : row.status;
-        }
-    }
-    if (!state.listFilling) {
-        grdDetails->ShowStatus(entry->mac, notice->status, entry->category);
-    }
-    if (IsStatusNotified(notice->status) && IsPrinterNotified(entry->mac)) {
-        RaiseAlert(entry->name, StatusCodeText(notice->status));
+    if (!refreshInProgress_) {
+        notices_->Add(line);
     }
 }
 
-// The log line is written first; boxes never stack up inside each other: they wait their turn.
-void NewLook::RaiseAlert(const QString& name, const QString& statusText) {
+// As many lines as one turn allows. While the rows are rebuilt or the list filled (a library's wait
+// inside may run a turn), the lines wait for them: no status and no alert is lost.
+void NewLook::HandleNotices(std::deque<QString>& lines) {
     const ConsoleState& state = State();
-    if (state.options.alertLogOn) {
-        LogAlert(name, statusText);
+    if (state.rowsRebuilding || state.listFilling) {
+        return;
     }
-    if (state.alertStyle == 0) {
-        QApplication::beep();
-    } else if (state.alertStyle == 1) {
-        const QString text = name + " : " + statusText;
-        QueueBox([text] { ShowPlainMessage(text, State().productTitle); });
+    NoticeBatch batch;
+    QElapsedTimer turn;
+    turn.start();
+    while (!lines.empty() && !turn.hasExpired(kNoticesPerTurnMs)) {
+        batch.Take(lines.front());
+        lines.pop_front();
+    }
+    batch.ShowIn(*grdDetails);
+    RaiseAlerts(batch.Alerts());
+}
+
+// Each alert is given and logged as its notice is handled; the log is open for this turn only, and
+// the alerts dialog takes the turn's logged lines at once.
+void NewLook::RaiseAlerts(const std::vector<RaisedAlert>& alerts) {
+    const ConsoleState& state = State();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale;
+    const QString when = locale.toString(now.date(), QLocale::ShortFormat) + "  " +
+                         locale.toString(now.time(), QLocale::ShortFormat);
+    AlertLogWriter log(state.options.alertLogFile);
+    std::vector<AlertLogRecord> logged;
+    for (const RaisedAlert& alert : alerts) {
+        if (state.alertStyle == 0) {
+            QApplication::beep();
+        } else if (state.alertStyle == 1) {
+            const QString text = alert.name + " : " + alert.statusText;
+            QueueBox([text] { ShowPlainMessage(text, State().productTitle); });
+        }
+        if (state.options.alertLogOn && LogAlert(log, AlertLogLine(alert.name, when, alert.statusText))) {
+            logged.push_back({alert.name, when, alert.statusText});
+        }
+    }
+    frmNotify* dialog = frmNotify::Open();
+    if (dialog != nullptr && !logged.empty()) {
+        dialog->AddLogged(logged);
     }
 }
 
 // Only a line that went in is shown as logged. A log that cannot be written is told once, not once
 // per alert: again only after a line has gone in, or for another file.
-void NewLook::LogAlert(const QString& name, const QString& statusText) {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale;
-    const QString when = locale.toString(now.date(), QLocale::ShortFormat) + "  " +
-                         locale.toString(now.time(), QLocale::ShortFormat);
-    const QString file = State().options.alertLogFile;
-    if (!AppendAlertLog(file, AlertLogLine(name, when, statusText))) {
-        const QString path = AlertLogPath(file);
+bool NewLook::LogAlert(AlertLogWriter& log, const QString& line) {
+    if (!log.Append(line)) {
+        const QString path = AlertLogPath(State().options.alertLogFile);
         if (unwritableLogTold_ != path) {
             unwritableLogTold_ = path;
             QueueBox([path] { ShowMessageEx(kAlertLogUnwritable, kWarning, path); });
         }
-        return;
+        return false;
     }
     unwritableLogTold_.clear();
-    if (frmNotify* alerts = frmNotify::Open()) {
-        alerts->AddLogged(name, when, statusText);
-    }
+    return true;
 }
 
 void NewLook::QueueBox(std::function<void()> box) {
     pendingBoxes_.push_back(std::move(box));
-    if (showingBox_) {
+    if (!showingBox_) {
+        QTimer::singleShot(0, this, &NewLook::ShowBoxes);
+    }
+}
+
+// One box at a time, in order; notices go on being handled while one stands.
+void NewLook::ShowBoxes() {
+    if (showingBox_ || refreshInProgress_) {
         return;
     }
     showingBox_ = true;
-    while (!pendingBoxes_.empty()) {
+    while (!pendingBoxes_.empty() && !refreshInProgress_) {
         const std::function<void()> next = std::move(pendingBoxes_.front());
         pendingBoxes_.pop_front();
         next();

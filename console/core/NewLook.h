@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "console/core/LocalizeForm.h"
 #include "platform/services/NamedMutex.h"
@@ -24,8 +25,11 @@ class QTreeWidget;
 
 namespace console {
 
+class AlertLogWriter;
 class NoticeBox;
+class NoticeQueue;
 class PrinterList;
+struct RaisedAlert;
 class TrapKeepAlive;
 class frmBanner;
 
@@ -57,6 +61,8 @@ class NewLook : public QMainWindow {
     // The rows built anew from the tables for the selected group, sorted and listed, with the same
     // print server selected; also while a command runs (a command's own changes must show).
     void RebuildList();
+    // The change of the hidden notice box: the line is queued, and handled on a later turn of the
+    // event loop (a line that comes during a Refresh is dropped).
     void txtTrapHandle_Change(const QString& notice);
     void tmrTrapKeeper_Timer();
     void ApplyViewMode();
@@ -71,6 +77,7 @@ class NewLook : public QMainWindow {
     QLabel* StatusPanel(int panel) const;
     plat::WindowHandle TrapHandle() const;
     bool RefreshInProgress() const { return refreshInProgress_; }
+    const NoticeQueue& Notices() const { return *notices_; }
 
   signals:
     void RefreshFinished();
@@ -95,10 +102,14 @@ class NewLook : public QMainWindow {
     void StartWhenIdle();
     void ListClicked();
     void ColumnClicked(const QString& title);
-    void RaiseAlert(const QString& name, const QString& statusText);
-    void LogAlert(const QString& name, const QString& statusText);
-    // Shows the box now, or after the boxes already on the screen or waiting.
+    void HandleNotices(std::deque<QString>& lines);
+    void RaiseAlerts(const std::vector<RaisedAlert>& alerts);
+    // False when the line did not go in (and the log is told as unwritable, once).
+    bool LogAlert(AlertLogWriter& log, const QString& line);
+    // The box is shown after the boxes already on the screen or waiting, on a later turn of the event
+    // loop: never inside the handling of notices, nor during a Refresh.
     void QueueBox(std::function<void()> box);
+    void ShowBoxes();
     void NotAvailableYet();
     void Form_Unload();
 
@@ -128,6 +139,7 @@ class NewLook : public QMainWindow {
     QTimer* tmrBanner;
     QMenu* mnuPopup = nullptr;
     QActionGroup* viewGroup_ = nullptr;
+    NoticeQueue* notices_;
     std::unique_ptr<NoticeBox> txtTrapHandle;
     std::map<QString, QAction*> actions_;
     CaptionOrder captionOrder_;

@@ -313,12 +313,21 @@ int PrinterList::StatusSection() const {
 }
 
 void PrinterList::ShowStatus(const QString& mac, std::int32_t status, std::uint32_t category) {
+    ShowStatuses({{MacKey(mac), {status, category}}});
+}
+
+void PrinterList::ShowStatuses(const QHash<QString, ShownStatus>& byMac) {
     const int section = StatusSection();
-    for (const int row : RowsOf(mac)) {
+    const std::vector<PrinterRow>& rows = State().rows;
+    for (int row = 0; row < static_cast<int>(rows.size()) && row < model_->rowCount(); ++row) {
         QStandardItem* first = model_->item(row, 0);
-        first->setIcon(Icon(StatusIcon(category, status)));
+        const auto shown = byMac.constFind(MacKey(rows[static_cast<std::size_t>(row)].mac));
+        if (shown == byMac.cend() || !SameMac(first->data(kMacRole).toString(), shown.key())) {
+            continue;
+        }
+        first->setIcon(Icon(StatusIcon(shown->category, shown->status)));
         if (section >= 0 && section < model_->columnCount()) {
-            model_->item(row, section)->setText(RowStatusText(status, 1));
+            model_->item(row, section)->setText(RowStatusText(shown->status, 1));
         }
     }
 }

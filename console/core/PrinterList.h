@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStackedWidget>
 
 #include <functional>
@@ -40,6 +41,12 @@ class PrinterList : public QStackedWidget {
 
     // A status notice for a print server: its items show the new status and icon.
     void ShowStatus(const QString& mac, std::int32_t status, std::uint32_t category);
+    struct ShownStatus {
+        std::int32_t status = 0;
+        std::uint32_t category = 0;
+    };
+    // The statuses of many print servers, by MacKey, in one walk of the items.
+    void ShowStatuses(const QHash<QString, ShownStatus>& byMac);
 
     QStandardItemModel* Model() const;
     QTreeView* DetailView() const { return details_; }

@@ -43,12 +43,25 @@ TEST(AlertsTest, TheSenderIsFoundByTheFieldOfItsProtocol) {
         {"00005E000001", "Ip", "", 0, "127.0.0.1", "", "", 2, 2, 2, false, 1},
         {"00005E000002", "Ipx", "", 0, "0.0.0.0", "00FACADE00005E000002", "", 2, 1, 1, false, 1},
     };
-    EXPECT_EQ(NoticeSender(*ParseTrapNotice("2,127.0.0.1,3"))->name, "Ip");
-    EXPECT_EQ(NoticeSender(*ParseTrapNotice("1,00facade00005e000002,3"))->name, "Ipx");
-    EXPECT_EQ(NoticeSender(*ParseTrapNotice("4,00005e000002,3"))->name, "Ipx");
-    EXPECT_EQ(NoticeSender(*ParseTrapNotice("1,127.0.0.1,3")), nullptr);
-    EXPECT_EQ(NoticeSender(*ParseTrapNotice("8,00005E000001,3")), nullptr);
-    EXPECT_EQ(NoticeSender(*ParseTrapNotice("4,00005E00000,3")), nullptr);
+    const NoticeSenders senders;
+    const struct {
+        const char* line;
+        const char* sender;  // "" for none
+    } cases[] = {
+        {"2,127.0.0.1,3", "Ip"},
+        {"1,00facade00005e000002,3", "Ipx"},
+        {"4,00005e000002,3", "Ipx"},
+        {"4, 00005E000001 ,3", "Ip"},  // a hardware address compares without its blanks
+        {"2,0.0.0.0,3", "Ipx"},        // the first entry with the address
+        {"1,127.0.0.1,3", ""},
+        {"8,00005E000001,3", ""},
+        {"4,00005E00000,3", ""},
+        {"2,,3", ""},
+    };
+    for (const auto& c : cases) {
+        const PrintServerEntry* sender = senders.Find(*ParseTrapNotice(c.line));
+        EXPECT_EQ(sender == nullptr ? QString() : sender->name, QString(c.sender)) << c.line;
+    }
 }
 
 // Every field comes back exactly as written, whatever a print server's name holds.

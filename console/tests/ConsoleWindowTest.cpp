@@ -147,6 +147,8 @@ TEST_F(ConsoleWindowTest, FirstDetectionListsEveryPrintServerAndAStatusChangeRai
     ASSERT_EQ(cards_.Command("status Ipx-4 68"), "ok");
     ASSERT_TRUE(QTest::qWaitFor([&] { return StatusOf("Ipx-4") == "COVER OPEN"; }, kAcrossMs));
     EXPECT_NE(Model()->item(RowOf("Ipx-4"), 0)->icon().cacheKey(), icon);
+    // The box comes once the notice has been handled, never inside its handling.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes_.Shown().empty(); }, kAcrossMs));
     ASSERT_EQ(boxes_.Shown().size(), 1u);
     EXPECT_EQ(boxes_.Shown()[0].text, "Ipx-4 : COVER OPEN");
     EXPECT_EQ(boxes_.Shown()[0].title, "Quillmar");
@@ -189,6 +191,8 @@ TEST_F(ConsoleWindowTest, FirstDetectionListsEveryPrintServerAndAStatusChangeRai
         return static_cast<int>(kOk);
     });
     console_->txtTrapHandle_Change("1,00facade00005e310005,68");
+    EXPECT_TRUE(alerts.empty()) << "the notice is handled after the listener has returned";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 2; }, kAcrossMs));
     EXPECT_EQ(deepest, 1);
     EXPECT_EQ(alerts, (std::vector<QString>{"Ipx-5 : COVER OPEN", "Ipx-6 : PRINTING"}));
     EXPECT_EQ(StatusOf("Ipx-6"), "PRINTING");

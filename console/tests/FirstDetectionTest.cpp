@@ -169,8 +169,8 @@ TEST_F(FirstDetectionTest, TheStartHeldByAnAlertBoxGoesOnWhenTheBoxCloses) {
         messageBox);
     QApplication::setActiveWindow(console_.get());
     ASSERT_TRUE(plat::SetWindowText(console_->TrapHandle(), "2," + card->ip.toStdString() + ",68"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.Seen(); }, kBoundMs)) << "no alert box came up";
     boxes_.Install();
-    ASSERT_TRUE(box.Seen()) << "no alert box came up";
     EXPECT_FALSE(startedUnderBox) << "the start went on under the box";
     EXPECT_TRUE(QTest::qWaitFor([&] { return started; }, kBoundMs)) << "the start waits for ever";
     EXPECT_EQ(detections_.Started(), before + 1) << "the Refresh was the first detection";

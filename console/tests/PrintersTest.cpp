@@ -317,6 +317,53 @@ TEST_F(PrintersTest, AJobQueueWaitingForAStuckSpoolerGivesWayToCancel) {
     ASSERT_EQ(Shell("cupsenable Card-1"), "");
 }
 
+// Two thousand jobs held in a queue: a refresh after one ended and one came changes those rows
+// alone; every other job keeps its row, and the chosen job stays chosen.
+TEST_F(PrintersTest, AJobQueueOfTwoThousandJobsRefreshesOnlyTheRowsThatChanged) {
+    constexpr int kJobs = 2000;
+    consoletest::MessageRecorder messages;
+    ASSERT_EQ(Shell("cupsdisable Card-1"), "");
+    std::vector<int> jobs;
+    for (int job = 1; job <= kJobs; ++job) {
+        jobs.push_back(Print("Card-1", ("held " + std::to_string(job)).c_str(), 10));
+        ASSERT_GT(jobs.back(), 0);
+    }
+    frmJobQueue dialog;
+    dialog.show();
+    ASSERT_EQ(dialog.List()->topLevelItemCount(), kJobs);
+    QTreeWidgetItem* chosen = Item(dialog, "held 1500");
+    ASSERT_NE(chosen, nullptr);
+    dialog.List()->setCurrentItem(chosen);
+    // Each row marked with its job's document: a row made anew has no mark.
+    constexpr int kMarkRole = Qt::UserRole + 100;
+    for (int i = 0; i < kJobs; ++i) {
+        dialog.List()->topLevelItem(i)->setData(0, kMarkRole, dialog.List()->topLevelItem(i)->text(0));
+    }
+
+    EXPECT_TRUE(cupsd_->Cancel(jobs[9]));
+    ASSERT_GT(Print("Card-1", "held late", 10), 0);
+    dialog.mnuRefresh_Click();
+    EXPECT_EQ(dialog.List()->topLevelItemCount(), kJobs);
+    EXPECT_EQ(Item(dialog, "held 10"), nullptr);
+    EXPECT_NE(Item(dialog, "held late"), nullptr);
+    int kept = 0;
+    for (int i = 0; i < dialog.List()->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = dialog.List()->topLevelItem(i);
+        kept += item->data(0, kMarkRole).toString() == item->text(0) ? 1 : 0;
+    }
+    EXPECT_EQ(kept, kJobs - 1) << "every job still listed keeps its row";
+    EXPECT_EQ(dialog.List()->currentItem(), chosen);
+    EXPECT_TRUE(chosen->isSelected());
+    EXPECT_EQ(dialog.StatusBar()->currentMessage(), "2000 Job(s) in Queue");
+    EXPECT_TRUE(messages.Shown().empty());
+
+    // Purged, not only cancelled: a history of thousands of jobs hides the next tests' jobs from them.
+    Shell("cancel -a -x Card-1");
+    ASSERT_EQ(Shell("cupsenable Card-1"), "");
+    dialog.mnuRefresh_Click();
+    EXPECT_EQ(dialog.List()->topLevelItemCount(), 0);
+}
+
 TEST_F(PrintersTest, JobListIsWrittenOnlyWhereItFitsAndOnlyWithJobs) {
     const std::string file = cupsd_->Folder() + "/jobs/list.txt";
     std::remove(file.c_str());

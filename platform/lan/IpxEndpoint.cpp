@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/lan/LanDrops.h"
 #include "platform/lan/LanSettings.h"
 
 namespace plat {
@@ -107,8 +108,10 @@ void IpxEndpoint::OnReadable() {
         std::memcpy(handOver.data() + 10, &packet.source.socket, 2);
         handOver[12] = packet.type;
         handOver.insert(handOver.end(), packet.data.begin(), packet.data.end());
-        // A program that does not keep up loses datagrams, as with a full socket buffer.
-        send(engineFd_, handOver.data(), handOver.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        // A program that does not keep up loses datagrams, as with a full socket buffer; counted.
+        if (send(engineFd_, handOver.data(), handOver.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
+            CountLanDrop();
+        }
     }
 }
 

@@ -13,7 +13,6 @@
 #include <array>
 #include <mutex>
 
-#include "confighelper/JobListFormat.h"
 #include "console/core/CardWait.h"
 #include "console/core/ChosenRow.h"
 #include "console/core/ConsoleState.h"
@@ -22,6 +21,7 @@
 #include "console/core/Libraries.h"
 #include "console/core/Messages.h"
 #include "console/core/StringTable.h"
+#include "console/core/dialogs/JobRows.h"
 
 namespace console {
 
@@ -42,31 +42,12 @@ constexpr int kBaseId = 6000;
 constexpr int kJobsInQueue = 6008;
 constexpr int kErrorNumber = 6030;
 constexpr int kFirstColumn = 6100;
-constexpr int kFirstStatus = 6201;
-constexpr int kStatusBits = 11;
 constexpr int kFirstTip = 6300;
 constexpr int kRefreshMs = 5000;
-constexpr int kColumns = 8;
-constexpr int kPrinterColumn = 7;
 constexpr std::uint32_t kPathRoom = 200;
-constexpr int kJobIdRole = Qt::UserRole;
 constexpr int kTwipsPerPixel = 15;  // the stored widths are in twips
 constexpr int kWaitingForSpooler = 33110;
 enum Item { kItemPause, kItemResume, kItemCancel, kItemClose, kItemRefresh, kItemViewMenu };
-
-// The first set status bit, as " " and its text; higher bits are not shown.
-QString StatusText(std::uint32_t status) {
-    for (int bit = 0; bit < kStatusBits; ++bit) {
-        if ((status & (1u << bit)) != 0) {
-            return ' ' + LoadString(kFirstStatus + bit);
-        }
-    }
-    return {};
-}
-
-std::uint32_t Unsigned(const std::string& text) {
-    return static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
-}
 
 // A call for a worker: the spooler steers the job (command 0 steers none) and lists the queue's jobs
 // into the job list file, which is read at once, before another queue's list takes its place. One
@@ -102,7 +83,8 @@ frmJobQueue::frmJobQueue(QWidget* parent)
       tbarJobQ(new QToolBar),
       lstJobQueue(new QTreeWidget),
       sbarJobQ(new QStatusBar),
-      Timer1(new QTimer(this)) {
+      Timer1(new QTimer(this)),
+      jobIcon_(style()->standardIcon(QStyle::SP_FileIcon)) {
     setObjectName("frmJobQueue");
     lstJobQueue->setObjectName("lstJobQueue");
     lstJobQueue->setRootIsDecorated(false);
@@ -169,12 +151,12 @@ void frmJobQueue::BuildMenus() {
 
 void frmJobQueue::BuildColumns() {
     QStringList titles;
-    for (int column = 0; column < kColumns; ++column) {
+    for (int column = 0; column < kJobColumns; ++column) {
         titles << LoadString(kFirstColumn + column);
     }
     lstJobQueue->setHeaderLabels(titles);
     const auto& widths = State().options.jobQueueWidths;
-    for (int column = 0; column < kColumns; ++column) {
+    for (int column = 0; column < kJobColumns; ++column) {
         if (widths[static_cast<std::size_t>(column)] > 0) {
             lstJobQueue->setColumnWidth(column, widths[static_cast<std::size_t>(column)] / kTwipsPerPixel);
         }
@@ -221,23 +203,24 @@ void frmJobQueue::mnuRefresh_Click() {
     // Only a job the person chose stays chosen: a row the focus made current is no choice.
     const QTreeWidgetItem* chosen = lstJobQueue->topLevelItem(ChosenRow(lstJobQueue));
     const std::uint32_t keptJob = chosen != nullptr ? chosen->data(0, kJobIdRole).toUInt() : 0;
-    const QString keptPrinter = chosen != nullptr ? chosen->text(kPrinterColumn) : QString();
+    const QString keptPrinter = chosen != nullptr ? chosen->text(kJobPrinterColumn) : QString();
     auto& widths = State().options.jobQueueWidths;
-    for (int column = 0; column < kColumns; ++column) {
+    for (int column = 0; column < kJobColumns; ++column) {
         widths[static_cast<std::size_t>(column)] = lstJobQueue->columnWidth(column) * kTwipsPerPixel;
     }
-    lstJobQueue->clear();
+    std::vector<JobRow> rows;
     for (const QueueJobs& jobs : queues) {
         if (jobs.result == 0) {
-            AddJobs(jobs);
+            AddJobs(jobs, rows);
         }
     }
+    UpdateJobRows(lstJobQueue, rows, jobIcon_);
     SelectJob(keptJob, keptPrinter);
     EnableJobCommands();
     sbarJobQ->showMessage(QString::number(lstJobQueue->topLevelItemCount()) + LoadString(kJobsInQueue));
 }
 
-void frmJobQueue::AddJobs(const QueueJobs& jobs) {
+void frmJobQueue::AddJobs(const QueueJobs& jobs, std::vector<JobRow>& rows) {
     if (!jobs.opened) {
         StoppingTimer([&] {
             return ShowPlainMessage(
@@ -246,18 +229,8 @@ void frmJobQueue::AddJobs(const QueueJobs& jobs) {
         });
         return;
     }
-    for (const QByteArray& line : jobs.lines.split('\n')) {
-        const auto fields = joblist::ParseQuotedFields(std::string_view(line.constData(), line.size()));
-        if (!fields || fields->size() != joblist::kFieldCount) {
-            continue;  // not a job line
-        }
-        const auto text = [&](std::size_t field) { return QString::fromStdString((*fields)[field]); };
-        auto* item = new QTreeWidgetItem(QStringList{text(2), StatusText(Unsigned((*fields)[1])), text(3),
-                                                     text(4), text(5), text(6), text(7), jobs.printer});
-        item->setData(0, kJobIdRole, Unsigned((*fields)[0]));
-        item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-        lstJobQueue->addTopLevelItem(item);
-    }
+    std::vector<JobRow> listed = ParseJobRows(jobs.lines, jobs.printer);
+    rows.insert(rows.end(), std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end()));
 }
 
 // Pause, Resume and Cancel act on the chosen job: without one they are not offered.
@@ -274,7 +247,7 @@ void frmJobQueue::SelectJob(std::uint32_t jobId, const QString& printer) {
     for (int i = 0; i < lstJobQueue->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = lstJobQueue->topLevelItem(i);
         if (jobId != 0 && item->data(0, kJobIdRole).toUInt() == jobId &&
-            item->text(kPrinterColumn) == printer) {
+            item->text(kJobPrinterColumn) == printer) {
             lstJobQueue->setCurrentItem(item);
             return;
         }
@@ -288,7 +261,7 @@ void frmJobQueue::JobCommand(std::int32_t command) {
         return;
     }
     const std::optional<QueueJobs> done =
-        WaitForSpooler(selected->text(kPrinterColumn), command, selected->data(0, kJobIdRole).toUInt());
+        WaitForSpooler(selected->text(kJobPrinterColumn), command, selected->data(0, kJobIdRole).toUInt());
     if (!done) {
         return;
     }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "console/core/LocalizeForm.h"
 
@@ -16,6 +18,7 @@ class QTreeWidget;
 
 namespace console {
 
+struct JobRow;
 struct QueueJobs;
 
 // The jobs of every queue that prints to one print server, refreshed every 5 seconds, with pause,
@@ -42,7 +45,8 @@ class frmJobQueue : public QDialog {
     void BuildColumns();
     std::optional<QueueJobs> WaitForSpooler(const QString& printer, std::int32_t command,
                                             std::uint32_t jobId);
-    void AddJobs(const QueueJobs& jobs);
+    // The queue's jobs added to `rows`; a list file that could not be read is said.
+    void AddJobs(const QueueJobs& jobs, std::vector<JobRow>& rows);
     void SelectJob(std::uint32_t jobId, const QString& printer);
     void EnableJobCommands();
     template <typename Show>
@@ -53,6 +57,7 @@ class frmJobQueue : public QDialog {
     QTreeWidget* lstJobQueue;
     QStatusBar* sbarJobQ;
     QTimer* Timer1;
+    QIcon jobIcon_;           // shared by every job's item
     QAction* items_[6] = {};  // pause, resume, cancel, close, refresh, view menu
     CaptionOrder captionOrder_;
     QString mac_;

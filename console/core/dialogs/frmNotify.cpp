@@ -295,9 +295,7 @@ void frmNotify::ReadLog() {
         return;
     }
     const AlertLog log = ReadAlertLog(file.readAll());
-    for (const AlertLogRecord& record : log.records) {
-        AddLogged(record.name, record.when, record.status);
-    }
+    AddLogged(log.records);
     if (log.damaged > 0) {
         ShowMessageEx(kLogDamaged, kWarning, QString::number(log.damaged));
     }
@@ -305,9 +303,19 @@ void frmNotify::ReadLog() {
     pbuClear->setEnabled(true);
 }
 
-void frmNotify::AddLogged(const QString& name, const QString& when, const QString& status) {
-    auto* item = new QTreeWidgetItem(lstTree, {name, when, status});
-    item->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning));
+// One icon for every line: a line costs its texts only.
+void frmNotify::AddLogged(const std::vector<AlertLogRecord>& records) {
+    if (logIcon_.isNull()) {
+        logIcon_ = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    }
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(records.size()));
+    for (const AlertLogRecord& record : records) {
+        auto* item = new QTreeWidgetItem(QStringList{record.name, record.when, record.status});
+        item->setIcon(0, logIcon_);
+        items.append(item);
+    }
+    lstTree->addTopLevelItems(items);
     ShowCount();
     pbuClear->setEnabled(true);
 }

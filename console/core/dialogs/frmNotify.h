@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
+
+#include <vector>
+
+#include "console/core/Alerts.h"
 
 class QCheckBox;
 class QLabel;
@@ -26,7 +31,8 @@ class frmNotify : public QDialog {
 
     // The dialog open now, if any: the main window adds the alerts it logs to its page.
     static frmNotify* Open();
-    void AddLogged(const QString& name, const QString& when, const QString& status);
+    // Lines of the log added to its page, with one count.
+    void AddLogged(const std::vector<AlertLogRecord>& records);
 
     void pbuAdd_Click();
     void pbuRemove_Click();
@@ -76,6 +82,7 @@ class frmNotify : public QDialog {
     QLineEdit* txtLogFile;
     QPushButton* pbuBrowse;
     QTreeWidget* lstTree;
+    QIcon logIcon_;  // shared by the lines of the log page
     QPushButton* pbuClear;
     QLabel* lblNo;
     QLabel* lblMethod;

@@ -4,8 +4,10 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <chrono>
 #include <cstring>
 
+#include "platform/lan/LanDrops.h"
 #include "platform/lan/LanSettings.h"
 #include "platform/lan/tests/LanTestSupport.h"
 
@@ -58,6 +60,31 @@ TEST_F(IpxEndpointTest, DatagramToAnotherNetworkIsLost) {
     EXPECT_FALSE(test::WaitReadable(b->Fd(), 100));
     EXPECT_EQ(a->SendTo(IpxAddress{0, kStationB, 0x9010}, 4, std::vector<std::uint8_t>(kIpxMaxData + 1)),
               EMSGSIZE);
+}
+
+// A program that takes nothing while datagrams pour in loses some, as with a full socket buffer: each
+// loss is counted where every process of the segment reads it, and none goes uncounted.
+TEST_F(IpxEndpointTest, DatagramsAProgramDidNotTakeInTimeAreCounted) {
+    constexpr int kSent = 20000;  // some 2.5 MB: more than the hand-over holds
+    auto a = Open(kStationA, 0x9010);
+    auto b = Open(kStationB, 0x9010);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(LanDropCount(), 0u);
+    const std::vector<std::uint8_t> datagram(120, 0x5A);
+    for (int i = 0; i < kSent; ++i) {
+        ASSERT_EQ(a->SendTo(IpxAddress{0, kStationB, 0x9010}, 4, datagram), 0);
+    }
+    int received = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (received + static_cast<int>(LanDropCount()) < kSent &&
+           std::chrono::steady_clock::now() < deadline) {
+        while (b->Receive()) {
+            ++received;
+        }
+        test::WaitReadable(b->Fd(), 50);
+    }
+    EXPECT_GT(LanDropCount(), 0u);
+    EXPECT_EQ(received + static_cast<int>(LanDropCount()), kSent);
 }
 
 TEST_F(IpxEndpointTest, BoundSocketIsRefusedUntilReleased) {
