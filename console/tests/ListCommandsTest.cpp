@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QTreeWidget>
 
 #include "console/core/ConsoleState.h"
+#include "console/core/NumberBox.h"
 #include "console/core/Pictures.h"
 #include "console/core/PrinterList.h"
 #include "console/core/PrinterStatus.h"
@@ -282,7 +282,7 @@ TEST_F(ListCommandsTest, PreferencesRunTheRefreshAndCancelPutsTheTimerBack) {
         EXPECT_TRUE(dialog.AllProtocols()->isChecked());
         EXPECT_FALSE(dialog.Protocol(2)->isEnabled());
         dialog.AutoRefresh()->setChecked(true);
-        dialog.RefreshTime()->setValue(1);
+        dialog.RefreshTime()->ShowNumber(1);
         SavePicture(&dialog, "frmPreference");
         dialog.btnOK_Click();
         if (dialog.isVisible()) {
@@ -319,7 +319,7 @@ TEST_F(ListCommandsTest, PreferencesRunTheRefreshAndCancelPutsTheTimerBack) {
 
     // A period of 0 stops the refresh, and the next start keeps it off.
     OnDialog<console::frmPreference>([](console::frmPreference& dialog) {
-        dialog.RefreshTime()->setValue(0);
+        dialog.RefreshTime()->ShowNumber(0);
         dialog.btnOK_Click();
     });
     FromMenu("mnuPreference");

@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +24,7 @@
 #include "console/core/InstalledPrinters.h"
 #include "console/core/Libraries.h"
 #include "console/core/NewLook.h"
+#include "console/core/NumberBox.h"
 #include "console/core/PrintServerTable.h"
 #include "console/core/PrinterCommands.h"
 #include "console/core/PrinterList.h"
@@ -362,7 +362,7 @@ TEST_F(PrintersTest, TwoQueuesOfferTheChoiceAndSettingsBecomeTheQueuesDefaults) 
             settings->Media()->setCurrentIndex(settings->Media()->findData("na_letter_8.5x11in"));
             settings->Sides()->setCurrentIndex(settings->Sides()->findData("two-sided-long-edge"));
             settings->Orientation()->setCurrentIndex(settings->Orientation()->findData("4"));
-            settings->Copies()->setValue(3);
+            settings->Copies()->ShowNumber(3);
             SavePicture(settings, "document-settings");
             settings->accept();
         });
