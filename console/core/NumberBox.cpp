@@ -79,6 +79,19 @@ void NumberBox::stepBy(int steps) {
     emit Edited();
 }
 
+// Room for the longest number of the range, and a digit more, as typed.
+QSize NumberBox::sizeHint() const {
+    QSize hint = QAbstractSpinBox::sizeHint();
+    const QString widest = NumberText(minimum_).size() > NumberText(maximum_).size() ? NumberText(minimum_)
+                                                                                     : NumberText(maximum_);
+    hint.rwidth() += fontMetrics().horizontalAdvance(widest + '0');
+    return hint;
+}
+
+QSize NumberBox::minimumSizeHint() const {
+    return sizeHint();
+}
+
 QAbstractSpinBox::StepEnabled NumberBox::stepEnabled() const {
     return isEnabled() ? StepUpEnabled | StepDownEnabled : StepNone;
 }
@@ -104,12 +117,14 @@ QValidator::State NumberBox::validate(QString& text, int&) const {
     return QValidator::Acceptable;
 }
 
+// A click on OK or Cancel is no leaving: the button about to act settles the box itself.
 void NumberBox::focusOutEvent(QFocusEvent* event) {
     QAbstractSpinBox::focusOutEvent(event);
     const Qt::FocusReason reason = event->reason();
     const QWidget* next = QApplication::focusWidget();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-        std::find(settledBy_.begin(), settledBy_.end(), next) == settledBy_.end()) {
+    const bool settling = reason == Qt::MouseFocusReason &&
+                          std::find(settledBy_.begin(), settledBy_.end(), next) != settledBy_.end();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !settling) {
         emit Left();
     }
 }

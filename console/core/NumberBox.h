@@ -34,11 +34,13 @@ class NumberBox : public QAbstractSpinBox {
     // Shows the number with at most 15 significant digits and no trailing zeros.
     void ShowNumber(double value);
     void ShowText(const QString& text);
-    // Buttons that take the box as it stands themselves (OK, Cancel): the focus moving to one of
-    // them is no leaving.
+    // Buttons that take the box as it stands themselves (OK, Cancel): a click on one of them is no
+    // leaving.
     void SetSettledBy(std::vector<const QWidget*> buttons);
 
     void stepBy(int steps) override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
   signals:
     // The person typed, pasted or stepped.
