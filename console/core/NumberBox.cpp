@@ -117,14 +117,15 @@ QValidator::State NumberBox::validate(QString& text, int&) const {
     return QValidator::Acceptable;
 }
 
-// A click on OK or Cancel is no leaving: the button about to act settles the box itself.
+// A click on OK or Cancel is no leaving: the button about to act settles the box itself. Nor is a box
+// that goes out of sight (its page turned, its dialog closing) left by the person.
 void NumberBox::focusOutEvent(QFocusEvent* event) {
     QAbstractSpinBox::focusOutEvent(event);
     const Qt::FocusReason reason = event->reason();
     const QWidget* next = QApplication::focusWidget();
     const bool settling = reason == Qt::MouseFocusReason &&
                           std::find(settledBy_.begin(), settledBy_.end(), next) != settledBy_.end();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !settling) {
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !settling && isVisible()) {
         emit Left();
     }
 }

@@ -535,7 +535,8 @@ TEST_F(PropertiesDialogTest, NumbersTypedKeyByKeyAreCheckedOnlyOnLeavingWithTheR
     FocusBox(*dialog, copies);
     TypeAtFocus("1000");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return real.Shown().size() == 3; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return real.Shown().size() == 3; }, kWaitMs))
+        << real.Shown().join(" | ").toStdString();
     EXPECT_TRUE(real.Shown().back().contains("1 -  999")) << real.Shown().back().toStdString();
     EXPECT_EQ(copies->findChild<QLineEdit*>()->text(), "1") << "its fall-back, shown";
 
