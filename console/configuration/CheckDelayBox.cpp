@@ -1,23 +1,26 @@
 #include "console/configuration/CheckDelayBox.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace console {
 
 CheckDelayBox::CheckDelayBox(int stepFloor, int stepCeiling, QWidget* parent)
     : QSpinBox(parent), stepFloor_(std::max(stepFloor, kCardLeast)), stepCeiling_(stepCeiling) {
-    setRange(kCardLeast, kCardMost);
+    // Any number of digits the card's integer holds may be typed.
+    setRange(0, std::numeric_limits<std::int32_t>::max());
     setSingleStep(kStep);
     setMinimumWidth(90);
     // Any value but the card's is the person's: typed, stepped, pasted or wheeled.
     connect(this, &QSpinBox::valueChanged, this, [this] { edited_ = edited_ || !showingCard_; });
 }
 
-// The range widens to take in the card's value, and only that value, beyond what may be typed.
+// The range widens to take in a card's value below 0.
 void CheckDelayBox::ShowCardValue(int value) {
     cardValue_ = value;
     showingCard_ = true;
-    setRange(std::min(value, kCardLeast), std::max(value, kCardMost));
+    setMinimum(std::min(value, 0));
     if (!edited_) {
         setValue(value);
     }
@@ -26,16 +29,6 @@ void CheckDelayBox::ShowCardValue(int value) {
 
 std::optional<int> CheckDelayBox::Typed() const {
     return edited_ && value() != cardValue_ ? std::optional<int>(value()) : std::nullopt;
-}
-
-QValidator::State CheckDelayBox::validate(QString& text, int& position) const {
-    const QValidator::State state = QSpinBox::validate(text, position);
-    if (state != QValidator::Acceptable) {
-        return state;
-    }
-    const int typed = valueFromText(text);
-    const bool accepted = typed == cardValue_ || (typed >= kCardLeast && typed <= kCardMost);
-    return accepted ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
 bool CheckDelayBox::Reaches(int value) const {

@@ -1,12 +1,14 @@
 #include "console/core/ConsoleApplication.h"
 
 #include "console/core/FaultRule.h"
+#include "console/core/FocusedWheel.h"
 
 namespace console {
 
 ConsoleApplication::ConsoleApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("Quillmar");
     setOrganizationName("Vorlane");
+    KeepWheelToFocusedControls(*this);
 }
 
 bool ConsoleApplication::notify(QObject* receiver, QEvent* event) {

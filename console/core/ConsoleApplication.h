@@ -5,7 +5,7 @@
 namespace console {
 
 // The console's application: a fault that escapes an event handler is shown, and the console goes
-// on (FaultRule.h).
+// on (FaultRule.h); the mouse wheel changes only the control that has the focus (FocusedWheel.h).
 class ConsoleApplication : public QApplication {
   public:
     ConsoleApplication(int& argc, char** argv);

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
+#include "console/core/NumberBox.h"
 #include "console/core/StringTable.h"
 #include "console/properties/EngineTypeRule.h"
-#include "console/properties/NumberBox.h"
 #include "console/properties/frmProperties.h"
 
 namespace console {

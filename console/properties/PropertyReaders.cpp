@@ -10,10 +10,10 @@
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/Messages.h"
+#include "console/core/NumberBox.h"
 #include "console/core/StringTable.h"
 #include "console/properties/DeviceRequests.h"
 #include "console/properties/EngineTypeRule.h"
-#include "console/properties/NumberBox.h"
 #include "console/properties/frmProperties.h"
 
 namespace console {

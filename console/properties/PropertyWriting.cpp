@@ -46,8 +46,8 @@ const WriteBatch kBatches[] = {
 
 // Every press of OK starts with a clean slate: a batch that failed before is tried again, and the
 // batches written before are not written again. The boxes edited are taken first, as leaving them
-// would take them (Enter and the mnemonic leave the focus in one): a number out of range without a
-// fall-back keeps the dialog open on its box.
+// would take them (Enter and the mnemonic leave the focus in one): a number out of range keeps the
+// dialog open on its box, showing its fall-back where it has one, and nothing is written.
 void frmProperties::pbuOK_Click() {
     const CardAction action;
     if (!CommitNumbers()) {

@@ -1,11 +1,9 @@
 #include "console/properties/frmProperties.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,10 +21,10 @@
 #include "console/core/FormHelpers.h"
 #include "console/core/LocalizeForm.h"
 #include "console/core/Messages.h"
+#include "console/core/NumberBox.h"
 #include "console/core/StringTable.h"
 #include "console/properties/DeviceRequests.h"
 #include "console/properties/EngineTypeRule.h"
-#include "console/properties/NumberBox.h"
 
 namespace console {
 
@@ -38,6 +36,8 @@ constexpr int kNoPostScript = 32109;
 constexpr int kUnableToReadAll = 500;
 constexpr int kNoFrontPanel = 12109;
 constexpr int kNumberHint = 4099;
+constexpr NumberBox::Wrap kFromEnds = NumberBox::Wrap::kFromEnds;
+constexpr NumberBox::Wrap kAtOrBeyond = NumberBox::Wrap::kAtOrBeyond;
 
 frmProperties::PauseHook& Hook() {
     static frmProperties::PauseHook hook;
@@ -182,6 +182,8 @@ void frmProperties::AddNumber(QFormLayout* column, Setting setting, const char* 
                               double scale, const char* fallback) {
     auto* label = new QLabel(caption);
     box->setMinimumWidth(110);
+    // OK and Cancel settle every box themselves.
+    box->SetSettledBy({pbuOK, pbuCancel});
     numbers_[setting] = {box, label, scale, fallback, false, {}};
     column->addRow(label, box);
 }
@@ -236,17 +238,18 @@ QWidget* frmProperties::PrintingPage() {
     QFormLayout* right = grid.Column(1);
     AddList(left, Setting::PaperSize, "Paper size:");
     AddList(left, Setting::MpSize, "MP tray size:");
-    AddNumber(left, Setting::Copies, "Copies:", new NumberBox(1, 999, 1, true), 1, "1");
+    AddNumber(left, Setting::Copies, "Copies:", new NumberBox(1, 999, 1, kFromEnds), 1, "1");
     grid.Add(0, lblOrientation, OptionPair(optPortrait, optLandscape));
     AddList(left, Setting::Tray, "Paper tray:");
-    AddNumber(left, Setting::TopMargin, "Top margin:", new NumberBox(0, 9.9, 0.1, false), 10);
-    AddNumber(left, Setting::LeftMargin, "Left margin:", new NumberBox(0, 9.9, 0.1, false), 10);
+    AddNumber(left, Setting::TopMargin, "Top margin:", new NumberBox(0, 9.9, 0.1, kAtOrBeyond), 10);
+    AddNumber(left, Setting::LeftMargin, "Left margin:", new NumberBox(0, 9.9, 0.1, kAtOrBeyond), 10);
     AddList(right, Setting::Duplex, "Duplex:");
     AddList(right, Setting::AutoCr, "Line ending:");
     AddList(right, Setting::Resolution, "Resolution (dpi):");
     AddList(right, Setting::WideA4, "Wide A4:");
-    AddNumber(right, Setting::CustomWidth, "Custom width (mm):", new NumberBox(76, 215, 1, true), 1, "76");
-    AddNumber(right, Setting::CustomHeight, "Custom height (mm):", new NumberBox(127, 355, 1, true), 1,
+    AddNumber(right, Setting::CustomWidth, "Custom width (mm):", new NumberBox(76, 215, 1, kFromEnds), 1,
+              "76");
+    AddNumber(right, Setting::CustomHeight, "Custom height (mm):", new NumberBox(127, 355, 1, kFromEnds), 1,
               "127");
     grid.Finish();
     return page;
@@ -276,14 +279,14 @@ QWidget* frmProperties::JobPage() {
     QFormLayout* left = grid.Column(0);
     QFormLayout* right = grid.Column(1);
     AddList(left, Setting::Srt, "Image enhancement:");
-    AddNumber(left, Setting::IoTimeout, "I/O time-out (s):", new NumberBox(0, 300, 1, false), 1);
+    AddNumber(left, Setting::IoTimeout, "I/O time-out (s):", new NumberBox(0, 300, 1, kAtOrBeyond), 1);
     AddList(left, Setting::Density, "Toner density:");
     AddList(left, Setting::PaperType, "Paper type:");
     AddList(left, Setting::Smet, "Edge smoothing:");
-    AddNumber(right, Setting::DuplexTop, "Duplex top margin:", new NumberBox(0, 9.9, 0.1, true), 10);
-    AddNumber(right, Setting::DuplexLeft, "Duplex left margin:", new NumberBox(0, 9.9, 0.1, true), 10);
-    AddNumber(right, Setting::ShortEdge, "Short edge binding:", new NumberBox(0, 22, 1, false), 10);
-    AddNumber(right, Setting::LongEdge, "Long edge binding:", new NumberBox(0, 22, 1, false), 10);
+    AddNumber(right, Setting::DuplexTop, "Duplex top margin:", new NumberBox(0, 9.9, 0.1, kFromEnds), 10);
+    AddNumber(right, Setting::DuplexLeft, "Duplex left margin:", new NumberBox(0, 9.9, 0.1, kFromEnds), 10);
+    AddNumber(right, Setting::ShortEdge, "Short edge binding:", new NumberBox(0, 22, 1, kAtOrBeyond), 10);
+    AddNumber(right, Setting::LongEdge, "Long edge binding:", new NumberBox(0, 22, 1, kAtOrBeyond), 10);
     grid.AddWide(CommandRow(lblMenuClear, cmdMenuClear));
     grid.AddWide(CommandRow(lblFuser, cmdFuser));
     grid.AddWide(CommandRow(lblOpc, cmdOpc));
@@ -299,9 +302,9 @@ QWidget* frmProperties::PclPage() {
     AddList(grid.Column(0), Setting::SymbolSet, "Symbol set:");
     AddList(grid.Column(0), Setting::Courier, "Courier:");
     QFormLayout* right = grid.Column(1);
-    AddNumber(right, Setting::Lines, "Lines per page:", new NumberBox(5, 128, 1, false), 1);
-    AddNumber(right, Setting::Pitch, "Pitch:", new NumberBox(0.44, 99.99, 0.01, false), 100);
-    AddNumber(right, Setting::Point, "Point size:", new NumberBox(4, 99.75, 0.25, false), 4);
+    AddNumber(right, Setting::Lines, "Lines per page:", new NumberBox(5, 128, 1, kAtOrBeyond), 1);
+    AddNumber(right, Setting::Pitch, "Pitch:", new NumberBox(0.44, 99.99, 0.01, kAtOrBeyond), 100);
+    AddNumber(right, Setting::Point, "Point size:", new NumberBox(4, 99.75, 0.25, kAtOrBeyond), 4);
     grid.AddWide(CommandRow(lblPCL, cmdPCL));
     grid.Finish();
     return page;
@@ -362,6 +365,8 @@ void frmProperties::ConnectHandlers() {
     }
     for (const auto& [setting, control] : numbers_) {
         connect(control.box, &NumberBox::Edited, this, [this, setting = setting] { NumberEdited(setting); });
+        // A number box is taken as it stands once the person leaves it.
+        connect(control.box, &NumberBox::Left, this, [this, setting = setting] { CommitNumber(setting); });
         control.box->installEventFilter(this);
     }
     connect(cmbTypeFace, &QComboBox::activated, this, [this](int position) {
@@ -469,21 +474,10 @@ bool frmProperties::Form_Activate() {
     return true;
 }
 
-// The hint line tells how the number boxes are changed while the pointer is over one; a number box
-// is taken as it stands once the person leaves it.
+// The hint line tells how the number boxes are changed while the pointer is over one.
 bool frmProperties::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter && qobject_cast<NumberBox*>(watched) != nullptr) {
         lblTips->setText(LoadString(kNumberHint));
-    }
-    if (event->type() == QEvent::FocusOut && qobject_cast<NumberBox*>(watched) != nullptr) {
-        // Another window taking the focus (a message, a progress dialog) is no leaving, and OK and
-        // Cancel settle every box themselves.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        const QWidget* next = QApplication::focusWidget();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next != pbuOK &&
-            next != pbuCancel) {
-            NumberLeft(watched);
-        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -587,30 +581,22 @@ void frmProperties::NumberEdited(Setting setting) {
 }
 
 // A box the person edited is taken as it stands when they leave it or press OK: a number outside its
-// range is reported, then gives way to the box's fall-back, shown; a box without one keeps its text
-// and its setting stays as it was (false). A box only visited writes nothing.
+// range (or off its step) is reported, then gives way to the box's fall-back, shown; a box without
+// one keeps its text and its setting stays as it was. False when the box held such a number, so
+// that OK writes nothing the person has not seen. A box only visited writes nothing.
 bool frmProperties::CommitNumber(Setting setting) {
     NumberControl& control = numbers_.at(setting);
     if (loading_ || !control.edited || control.box->InRange()) {
         control.edited = false;
         return true;
     }
-    ShowOutOfRange(control.box->Minimum(), control.box->Maximum());
-    if (control.fallback == nullptr) {
-        return false;
+    control.box->CheckRange();
+    if (control.fallback != nullptr) {
+        control.box->ShowText(control.fallback);
+        NumberEdited(setting);
+        control.edited = false;
     }
-    control.box->ShowText(control.fallback);
-    NumberEdited(setting);
-    control.edited = false;
-    return true;
-}
-
-void frmProperties::NumberLeft(const QObject* box) {
-    for (const auto& [setting, control] : numbers_) {
-        if (control.box == box) {
-            CommitNumber(setting);
-        }
-    }
+    return false;
 }
 
 // False when a box holds a number it cannot take: that box then has the focus, on its page.

@@ -148,7 +148,6 @@ class frmProperties : public QDialog {
     void NumberEdited(Setting setting);
     bool CommitNumber(Setting setting);
     bool CommitNumbers();
-    void NumberLeft(const QObject* box);
     // Shows a value text of the setting's slot in its number box, in the box's unit.
     void ShowNumberOf(Setting setting, const QString& valueText);
     void OptionClicked(Setting setting, const char* value);

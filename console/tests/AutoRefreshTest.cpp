@@ -4,10 +4,10 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QSpinBox>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include "console/core/NumberBox.h"
 
 #include <vector>
 
@@ -30,7 +30,7 @@ class AutoRefreshTest : public PortCommandsFixture {
         WindowWatch preference("Preference", [](QWidget* window) {
             auto* dialog = static_cast<frmPreference*>(window);
             dialog->AutoRefresh()->setChecked(true);
-            dialog->RefreshTime()->setValue(1);
+            dialog->RefreshTime()->ShowNumber(1);
             dialog->AllProtocols()->setChecked(true);
             dialog->btnOK_Click();
         });

@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QTreeWidget>
 
 #include "console/core/ConsoleState.h"
+#include "console/core/NumberBox.h"
 #include "console/core/Pictures.h"
 #include "console/core/PrinterList.h"
 #include "console/core/PrinterStatus.h"
@@ -23,6 +23,8 @@
 #include "console/core/dialogs/frmPreference.h"
 #include "console/core/dialogs/frmSortCols.h"
 #include "console/tests/CommandsFixture.h"
+#include "console/tests/RealMessageBoxes.h"
+#include "console/tests/Typing.h"
 
 namespace consoletest {
 namespace {
@@ -271,6 +273,60 @@ TEST_F(ListCommandsTest, ColumnsShownAnewOpenWideEnoughForTheirTitles) {
     SavePicture(console_.get(), "NewLook-port-columns");
 }
 
+// The refresh period typed key by key, the real message boxes shown and closed: nothing is checked per
+// key, leaving the box tells the range (0 to 300) and keeps what was typed, and OK tells it again and
+// stays open on the box with nothing stored; a period in range is stored as typed.
+TEST_F(ListCommandsTest, PreferencesTellTheRefreshRangeWhenLeftAndAtOk) {
+    StartCards("card Solo mac=00005E410001 ip=127.0.22.1\n");
+    OpenConsole();
+    const int storedSeconds = State().options.refreshSeconds;
+    QStringList told;
+    bool openAfterOk = false;
+    bool focusAfterOk = false;
+    OnDialog<console::frmPreference>([&](console::frmPreference& dialog) {
+        consoletest::RealMessageBoxes real(boxes_, &dialog);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 60000));
+        dialog.AutoRefresh()->setChecked(true);
+        QLineEdit* seconds = dialog.RefreshTime()->findChild<QLineEdit*>();
+        dialog.RefreshTime()->setFocus(Qt::MouseFocusReason);
+        seconds->selectAll();
+        consoletest::TypeAtFocus("500");
+        EXPECT_EQ(seconds->text(), "500") << "never cut";
+        EXPECT_TRUE(real.Shown().isEmpty()) << "no check per key";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return real.Shown().size() == 1; }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 60000));
+        EXPECT_EQ(seconds->text(), "500") << "kept as typed";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return real.Shown().size() == 2; }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 60000));
+        openAfterOk = dialog.isVisible();
+        focusAfterOk = dialog.RefreshTime()->hasFocus();
+        SavePicture(&dialog, "frmPreference-out-of-range-at-ok");
+        told = real.Shown();
+        dialog.btnCancel_Click();
+    });
+    FromMenu("mnuPreference");
+    ASSERT_EQ(told.size(), 2);
+    for (const QString& text : told) {
+        EXPECT_TRUE(text.startsWith("Value out of range: Range is   0 -  300")) << text.toStdString();
+    }
+    EXPECT_TRUE(openAfterOk);
+    EXPECT_TRUE(focusAfterOk);
+    EXPECT_EQ(State().options.refreshSeconds, storedSeconds) << "nothing stored";
+
+    OnDialog<console::frmPreference>([](console::frmPreference& dialog) {
+        dialog.AutoRefresh()->setChecked(true);
+        dialog.RefreshTime()->setFocus(Qt::MouseFocusReason);
+        dialog.RefreshTime()->findChild<QLineEdit*>()->selectAll();
+        consoletest::TypeAtFocus("120");
+        dialog.btnOK_Click();
+    });
+    FromMenu("mnuPreference");
+    EXPECT_EQ(State().options.refreshSeconds, 120);
+    EXPECT_EQ(console_->RefreshTimer()->interval(), 120000);
+}
+
 TEST_F(ListCommandsTest, PreferencesRunTheRefreshAndCancelPutsTheTimerBack) {
     StartCards("card Solo mac=00005E410001 ip=127.0.22.1\n");
     plat::StoreDeleteKey(plat::kStoreLocalMachine, plat::kMyProtocolsKey);
@@ -282,7 +338,7 @@ TEST_F(ListCommandsTest, PreferencesRunTheRefreshAndCancelPutsTheTimerBack) {
         EXPECT_TRUE(dialog.AllProtocols()->isChecked());
         EXPECT_FALSE(dialog.Protocol(2)->isEnabled());
         dialog.AutoRefresh()->setChecked(true);
-        dialog.RefreshTime()->setValue(1);
+        dialog.RefreshTime()->ShowNumber(1);
         SavePicture(&dialog, "frmPreference");
         dialog.btnOK_Click();
         if (dialog.isVisible()) {
@@ -319,7 +375,7 @@ TEST_F(ListCommandsTest, PreferencesRunTheRefreshAndCancelPutsTheTimerBack) {
 
     // A period of 0 stops the refresh, and the next start keeps it off.
     OnDialog<console::frmPreference>([](console::frmPreference& dialog) {
-        dialog.RefreshTime()->setValue(0);
+        dialog.RefreshTime()->ShowNumber(0);
         dialog.btnOK_Click();
     });
     FromMenu("mnuPreference");

@@ -7,9 +7,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -19,12 +19,14 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <thread>
 
 #include "console/core/ConsoleState.h"
 #include "console/core/InstalledPrinters.h"
 #include "console/core/Libraries.h"
 #include "console/core/NewLook.h"
+#include "console/core/NumberBox.h"
 #include "console/core/PrintServerTable.h"
 #include "console/core/PrinterCommands.h"
 #include "console/core/PrinterList.h"
@@ -36,6 +38,7 @@
 #include "console/core/dialogs/frmSelectWin.h"
 #include "console/tests/ConsoleFixture.h"
 #include "console/tests/MessageRecorder.h"
+#include "console/tests/RealMessageBoxes.h"
 #include "console/tests/Typing.h"
 #include "console/tests/WaitBoxes.h"
 #include "platform/store/StoreKeyHandle.h"
@@ -409,7 +412,7 @@ TEST_F(PrintersTest, TwoQueuesOfferTheChoiceAndSettingsBecomeTheQueuesDefaults) 
             settings->Media()->setCurrentIndex(settings->Media()->findData("na_letter_8.5x11in"));
             settings->Sides()->setCurrentIndex(settings->Sides()->findData("two-sided-long-edge"));
             settings->Orientation()->setCurrentIndex(settings->Orientation()->findData("4"));
-            settings->Copies()->setValue(3);
+            settings->Copies()->ShowNumber(3);
             SavePicture(settings, "document-settings");
             settings->accept();
         });
@@ -451,6 +454,73 @@ TEST_F(PrintersTest, TheSettingsOfAFreshQueueOpenOnWhatItsJobsGet) {
     qunsetenv("PAPERSIZE");
     EXPECT_TRUE(messages.Shown().empty());
     Shell("lpadmin -x Card-1-fresh");
+}
+
+// Copies typed key by key in a queue's document settings, the real message boxes shown and closed: a
+// number the queue cannot take (5000, or 0 and Return) is told by its range and keeps the dialog open
+// on the box, and nothing is saved; a number in range is saved as typed. A wheel over a control
+// without the focus changes nothing.
+TEST_F(PrintersTest, DocumentSettingsSaveCopiesAsTypedOrSayWhyNot) {
+    consoletest::MessageRecorder messages;
+    ASSERT_TRUE(cupsd_->AddQueue("Card-1-copies", "Card-1"));
+    MatchInstalledPrinters();
+    const std::string before = Shell("lpoptions -p Card-1-copies");
+    const auto settingsOf = [](const std::function<void(frmDocumentSettings*)>& act) {
+        WhenShown<frmSelectWin>([act](frmSelectWin* choice) {
+            WhenShown<frmDocumentSettings>(act);
+            choice->List()->setCurrentItem(
+                choice->List()->findItems("Card-1-copies", Qt::MatchExactly).front());
+            choice->OpenButton()->click();
+        });
+        PrinterPropertiesCommand(nullptr, 0);
+    };
+    QStringList told;
+    settingsOf([&](frmDocumentSettings* settings) {
+        consoletest::RealMessageBoxes real(messages, settings);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == settings; }, 60000));
+        QLineEdit* copies = settings->Copies()->findChild<QLineEdit*>();
+        const QString media = settings->Media()->currentText();
+        const QString copiesShown = copies->text();
+        for (QWidget* control : std::initializer_list<QWidget*>{settings->Media(), settings->Copies()}) {
+            settings->Sides()->setFocus(Qt::TabFocusReason);
+            consoletest::WheelOver(control, -1);
+        }
+        EXPECT_EQ(settings->Media()->currentText(), media) << "a passing wheel";
+        EXPECT_EQ(copies->text(), copiesShown) << "a passing wheel";
+        for (const char* typed : {"5000", "0"}) {
+            settings->Copies()->setFocus(Qt::MouseFocusReason);
+            copies->selectAll();
+            consoletest::TypeAtFocus(typed);
+            EXPECT_EQ(copies->text(), typed) << "never cut";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            const qsizetype shown = typed == std::string("5000") ? 1 : 2;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return real.Shown().size() == shown; }, 60000)) << typed;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == settings; }, 60000));
+            EXPECT_TRUE(settings->isVisible()) << typed;
+            EXPECT_TRUE(settings->Copies()->hasFocus()) << typed;
+            EXPECT_EQ(copies->text(), typed);
+            if (shown == 1) {
+                SavePicture(settings, "document-settings-copies-out-of-range");
+            }
+        }
+        told = real.Shown();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    ASSERT_EQ(told.size(), 2);
+    for (const QString& text : told) {
+        EXPECT_TRUE(text.startsWith("Value out of range: Range is   1 -  999")) << text.toStdString();
+    }
+    EXPECT_EQ(Shell("lpoptions -p Card-1-copies"), before) << "nothing saved";
+
+    settingsOf([&](frmDocumentSettings* settings) {
+        settings->Copies()->setFocus(Qt::MouseFocusReason);
+        settings->Copies()->findChild<QLineEdit*>()->selectAll();
+        consoletest::TypeAtFocus("7");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_NE(Shell("lpoptions -p Card-1-copies").find("copies=7"), std::string::npos);
+    EXPECT_EQ(messages.Shown().size(), 0u);
+    Shell("lpadmin -x Card-1-copies");
 }
 
 // A title with a line break is one job: its second half never reads as a job of its own, and the

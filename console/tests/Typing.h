@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace consoletest {
 
@@ -48,6 +49,16 @@ inline void PasteInto(QLineEdit* box, const QString& text) {
     box->setFocus();
     QCoreApplication::processEvents();
     QTest::keySequence(box, QKeySequence::Paste);
+    QCoreApplication::processEvents();
+}
+
+// The mouse wheel turned by the notches (positive: away from the person) with the pointer over the
+// middle of the control, which gets the turn as the widget under the pointer passes it on.
+inline void WheelOver(QWidget* control, int notches) {
+    const QPointF middle(control->width() / 2.0, control->height() / 2.0);
+    QWheelEvent wheel(middle, control->mapToGlobal(middle), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(control, &wheel);
     QCoreApplication::processEvents();
 }
 

@@ -2,6 +2,7 @@
 // settings, every change a person makes is written and reads back from the card, a new address
 // never strands the other changes, a new card gets its first address by broadcast, failures keep
 // or close the dialog as they should. Pictures of each page go into the build folder.
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -231,6 +232,73 @@ TEST_F(ConfigurationDialogTest, TheAppleTalkTimesShowWhatTheCardHoldsAndStepFrom
         EXPECT_EQ(Read("Alpha", timer), "INTEGER " + std::to_string(c.timerAfter));
         EXPECT_EQ(Read("Alpha", wait), "INTEGER " + std::to_string(c.waitAfter));
     }
+}
+
+// A wheel turned over a spin box or a choice list of any page that has not the focus changes nothing
+// and leaves the focus on the tab bar; OK then writes none of them. The box with the focus steps.
+TEST_F(ConfigurationDialogTest, AWheelOverAControlWithoutTheFocusChangesNothing) {
+    OpenConsole(kAlphaCard);
+    const std::string oids[] = {kPrivate + "12.5.2.0", kPrivate + "12.5.7.0", kPrivate + "12.1.1.0",
+                                kPrivate + "12.1.2.0"};
+    std::vector<std::string> before;
+    for (const std::string& oid : oids) {
+        before.push_back(Read("Alpha", oid));
+    }
+    const auto shown = [](QWidget* control) {
+        auto* list = qobject_cast<QComboBox*>(control);
+        return list != nullptr ? list->currentText() : control->findChild<QLineEdit*>()->text();
+    };
+    auto dialog = OpenDialog(kAlpha);
+    ASSERT_TRUE(loaded_);
+    QTabWidget* tabs = dialog->Tabs();
+    QTabBar* bar = tabs->tabBar();
+    int wheeled = 0;
+    for (int page = 0; page < tabs->count(); ++page) {
+        if (!tabs->isTabEnabled(page)) {
+            continue;
+        }
+        tabs->setCurrentIndex(page);
+        if (page == frmConfiguration::kNetWare && !dialog->chkNetware->isChecked()) {
+            dialog->chkNetware->click();
+        }
+        QList<QWidget*> controls;
+        for (QAbstractSpinBox* box : tabs->widget(page)->findChildren<QAbstractSpinBox*>()) {
+            controls << box;
+        }
+        for (QComboBox* list : tabs->widget(page)->findChildren<QComboBox*>()) {
+            controls << list;
+        }
+        for (QWidget* control : controls) {
+            if (!control->isEnabled() || !control->isVisible()) {
+                continue;
+            }
+            const std::string what = control->objectName().toStdString() + " on page " + std::to_string(page);
+            EXPECT_NE(control->focusPolicy(), Qt::WheelFocus) << what;
+            const QString text = shown(control);
+            for (const int notches : {-1, 1}) {
+                bar->setFocus(Qt::TabFocusReason);
+                consoletest::WheelOver(control, notches);
+                EXPECT_EQ(shown(control), text) << what;
+                EXPECT_TRUE(bar->hasFocus()) << what;
+            }
+            ++wheeled;
+        }
+    }
+    EXPECT_GE(wheeled, 6) << "the pages' spin boxes and lists";
+    dialog->pbuOK_Click();
+    EXPECT_TRUE(boxes_.Shown().empty()) << boxes_.Shown().front().text.toStdString();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(Read("Alpha", oids[i]), before[i]) << oids[i];
+    }
+
+    dialog = OpenDialog(kAlpha);
+    tabs = dialog->Tabs();
+    tabs->setCurrentIndex(frmConfiguration::kAppleTalk);
+    dialog->txtARTimer->setFocus(Qt::MouseFocusReason);
+    const QString timer = dialog->txtARTimer->text();
+    consoletest::WheelOver(dialog->txtARTimer, -1);
+    EXPECT_NE(dialog->txtARTimer->text(), timer) << "the box with the focus steps";
+    dialog->pbuCancel->click();
 }
 
 // The IPP page holds the card's IPP values, read when the dialog loads, but is never offered: its

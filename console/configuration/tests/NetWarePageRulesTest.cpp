@@ -81,29 +81,24 @@ TEST(CheckDelayBoxTest, StepsStayWithinThePagesBoundsAndTheCardsRange) {
     }
 }
 
-TEST(CheckDelayBoxTest, ATypedValueIsHeldToTheCardsRange) {
-    CheckDelayBox box(0, 60);
-    box.setValue(0);
-    EXPECT_EQ(box.value(), CheckDelayBox::kCardLeast) << "the card refuses 0";
-    box.setValue(90);
-    EXPECT_EQ(box.value(), 90) << "typed values pass the page's step bounds";
-    box.setValue(5000);
-    EXPECT_EQ(box.value(), CheckDelayBox::kCardMost);
-}
-
-// Of the values beyond what may be typed, the box takes the card's own value and no other.
-TEST(CheckDelayBoxTest, TheCardsOwnValueIsShownAsItIs) {
+// A delay typed key by key is taken as it is typed, however far from the page's bounds and from what
+// the card takes (the card says so at OK); the card's own value is shown as it is.
+TEST(CheckDelayBoxTest, ATypedValueIsTakenAsTyped) {
+    const std::pair<const char*, int> cases[] = {{"5000", 5000}, {"0", 0}, {"90", 90}, {"007", 7}};
+    for (const auto& [typed, value] : cases) {
+        CheckDelayBox box(10, 300);
+        box.ShowCardValue(30);
+        box.setFocus();
+        box.selectAll();
+        QTest::keyClicks(&box, typed);
+        QTest::keyClick(&box, Qt::Key_Tab);
+        EXPECT_EQ(box.value(), value) << typed;
+        EXPECT_EQ(box.Typed(), value) << typed;
+    }
     CheckDelayBox box(10, 300);
-    box.ShowCardValue(5000);
-    EXPECT_EQ(box.value(), 5000);
-    box.setFocus();
-    box.selectAll();
-    QTest::keyClicks(&box, "4000");
-    QTest::keyClick(&box, Qt::Key_Tab);
-    EXPECT_EQ(box.value(), 400) << "4000 is refused, the box keeps what it last could take";
-    box.ShowCardValue(30);
-    box.setValue(5000);
-    EXPECT_EQ(box.value(), CheckDelayBox::kCardMost) << "a card's value in range sets the range back";
+    box.ShowCardValue(-4);
+    EXPECT_EQ(box.value(), -4);
+    EXPECT_FALSE(box.Typed()) << "the card's own value is no typed one";
 }
 
 }  // namespace

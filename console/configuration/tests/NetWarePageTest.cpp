@@ -3,6 +3,7 @@
 // bindery queue and a directory queue added (with a login, a browse and a queue created on the way),
 // a mode changed, a queue removed, both check delays written, and every refusal the network or the
 // card can give shown, with card and directory still agreeing. Pictures go into the build folder.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <vector>
 
 #include "console/configuration/CheckDelayBox.h"
 #include "console/configuration/ConfigurationLibraries.h"
@@ -31,6 +33,8 @@
 #include "console/netware/frmLogin.h"
 #include "console/netware/frmNwError.h"
 #include "console/netware/frmPrintMode.h"
+#include "console/tests/RealMessageBoxes.h"
+#include "console/tests/Typing.h"
 #include "platform/netware/NetWareClient.h"
 
 namespace console {
@@ -392,6 +396,55 @@ TEST_F(NetWarePageTest, TypedCheckDelaysOutliveEveryReloadAndOkWritesThem) {
     EXPECT_TRUE(boxes_.Shown()[1].text.startsWith(LoadString(9424))) << boxes_.Shown()[1].text.toStdString();
     EXPECT_EQ(cards_.Number("Nw", job), 90);
     EXPECT_EQ(cards_.Number("Nw", configuration), 30);
+}
+
+// The check delays typed key by key, the real message boxes shown and closed: each box keeps what was
+// typed (5000 and 0 included, however far from the spin buttons' bounds), OK writes it, and a delay
+// the card refuses is named, the card keeping its own.
+TEST_F(NetWarePageTest, TypedCheckDelaysAreWrittenAsTypedOrNamedAsRefused) {
+    const std::string configuration = kPrivate + "12.1.2.0", job = kPrivate + "12.1.1.0";
+    struct Case {
+        const char* configurationTyped;
+        const char* jobTyped;
+        int configurationAfter, jobAfter;  // on the card after OK
+        std::vector<int> named;            // the refusals OK names, in their order
+    };
+    const Case cases[] = {
+        {"5000", "120", 30, 120, {9424}},
+        {"45", "0", 45, 5, {9423}},
+        {"3600", "3600", 3600, 3600, {}},
+        {"0", "5000", 30, 5, {9423, 9424}},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.configurationTyped) + " and " + c.jobTyped;
+        ASSERT_EQ(cards_.Command("put Nw " + configuration + " integer 30"), "ok");
+        ASSERT_EQ(cards_.Command("put Nw " + job + " integer 5"), "ok");
+        OpenPage();
+        page_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page_.get()));
+        consoletest::RealMessageBoxes real(boxes_, page_.get());
+        for (const auto& [box, typed] : {std::pair{page_->txtCfgChkDelay, c.configurationTyped},
+                                         std::pair{page_->txtJobChkDelay, c.jobTyped}}) {
+            box->setFocus(Qt::MouseFocusReason);
+            box->selectAll();
+            consoletest::TypeAtFocus(typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(box->text(), typed) << what;
+        }
+        if (c.configurationTyped == std::string("5000")) {
+            SavePicture(page_.get(), "frmConfiguration-netware-delays-as-typed");
+        }
+        QTest::mouseClick(page_->pbuOK, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !page_->isVisible(); }, 60000)) << what;
+        ASSERT_EQ(real.Shown().size(), c.named.size())
+            << what << ": " << real.Shown().join(" | ").toStdString();
+        for (std::size_t i = 0; i < c.named.size(); ++i) {
+            EXPECT_TRUE(real.Shown()[static_cast<qsizetype>(i)].startsWith(LoadString(c.named[i])))
+                << what << ": " << real.Shown()[static_cast<qsizetype>(i)].toStdString();
+        }
+        EXPECT_EQ(cards_.Number("Nw", configuration), c.configurationAfter) << what;
+        EXPECT_EQ(cards_.Number("Nw", job), c.jobAfter) << what;
+    }
 }
 
 TEST_F(NetWarePageTest, AddsABinderyQueueAfterTheLoginItsListingAsksFor) {

@@ -7,10 +7,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "console/core/FormHelpers.h"
+#include "console/core/NumberBox.h"
 #include "console/core/StringTable.h"
 
 namespace console {
@@ -108,15 +108,14 @@ plat::DocumentSettings InEffect(plat::DocumentSettings settings) {
 
 frmDocumentSettings::frmDocumentSettings(const QString& printer, const plat::DocumentSettings& stored,
                                          QWidget* parent)
-    : QDialog(parent), spnCopies(new QSpinBox), given_(stored) {
+    : QDialog(parent), spnCopies(new NumberBox(1, kMaxCopies, 1, NumberBox::Wrap::kNever)), given_(stored) {
     const plat::DocumentSettings shown = InEffect(stored);
     cboMedia = ChoiceBox(kMedia, QString::fromStdString(shown.media));
     cboSides = ChoiceBox(kSides, QString::fromStdString(shown.sides));
     cboOrientation = ChoiceBox(kOrientations, QString::number(shown.orientation));
     setObjectName("frmDocumentSettings");
     setWindowTitle(LoadString(kCaption) + printer);
-    spnCopies->setRange(1, kMaxCopies);
-    spnCopies->setValue(stored.copies != 0 ? static_cast<int>(stored.copies) : 1);
+    spnCopies->ShowNumber(stored.copies != 0 ? stored.copies : 1);
     auto* form = new QFormLayout;
     QWidget* fields[] = {cboMedia, cboSides, cboOrientation, spnCopies};
     for (int i = 0; i < 4; ++i) {
@@ -127,6 +126,10 @@ frmDocumentSettings::frmDocumentSettings(const QString& printer, const plat::Doc
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setText(LoadString(kOkText));
     buttons->button(QDialogButtonBox::Cancel)->setText(LoadString(kCancelText));
+    // Copies is checked when the box is left and at OK, never per key.
+    spnCopies->SetSettledBy(
+        {buttons->button(QDialogButtonBox::Ok), buttons->button(QDialogButtonBox::Cancel)});
+    connect(spnCopies, &NumberBox::Left, spnCopies, &NumberBox::CheckRange);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -136,12 +139,22 @@ frmDocumentSettings::frmDocumentSettings(const QString& printer, const plat::Doc
     CenterForm(this);
 }
 
+// A number of copies the queue cannot take keeps the dialog open on it, and nothing is saved.
+void frmDocumentSettings::accept() {
+    if (!spnCopies->CheckRange()) {
+        spnCopies->setFocus();
+        spnCopies->selectAll();
+        return;
+    }
+    QDialog::accept();
+}
+
 plat::DocumentSettings frmDocumentSettings::Settings() const {
     plat::DocumentSettings settings = given_;
     settings.media = ChosenValue(cboMedia).toStdString();
     settings.sides = ChosenValue(cboSides).toStdString();
     settings.orientation = ChosenValue(cboOrientation).toUInt();
-    settings.copies = static_cast<std::uint32_t>(spnCopies->value());
+    settings.copies = static_cast<std::uint32_t>(spnCopies->Number().value_or(1));
     return settings;
 }
 

@@ -5,9 +5,10 @@
 #include "platform/spooler/Spooler.h"
 
 class QComboBox;
-class QSpinBox;
 
 namespace console {
+
+class NumberBox;
 
 // A queue's document settings: paper size, sides, orientation and copies, which OK keeps as the
 // queue's defaults. It is the spooler layer's document properties dialog in the console.
@@ -24,13 +25,15 @@ class frmDocumentSettings : public QDialog {
     QComboBox* Media() const { return cboMedia; }
     QComboBox* Sides() const { return cboSides; }
     QComboBox* Orientation() const { return cboOrientation; }
-    QSpinBox* Copies() const { return spnCopies; }
+    NumberBox* Copies() const { return spnCopies; }
+
+    void accept() override;
 
   private:
     QComboBox* cboMedia;
     QComboBox* cboSides;
     QComboBox* cboOrientation;
-    QSpinBox* spnCopies;
+    NumberBox* spnCopies;
     plat::DocumentSettings given_;
 };
 

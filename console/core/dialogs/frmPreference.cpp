@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -16,6 +15,7 @@
 #include "console/core/FormHelpers.h"
 #include "console/core/LocalizeForm.h"
 #include "console/core/Messages.h"
+#include "console/core/NumberBox.h"
 #include "console/core/StringTable.h"
 #include "console/core/dialogs/DialogKit.h"
 #include "platform/store/StoreKeyHandle.h"
@@ -66,7 +66,7 @@ frmPreference::frmPreference(QTimer* refreshTimer, QWidget* parent)
       chkTCP_IP(new QCheckBox("TCP/IP")),
       chkAllProtocol(new QCheckBox("All")),
       chkAutoRefresh(new QCheckBox("Enable Auto Refresh")),
-      txtRefreshTime(new QSpinBox),
+      txtRefreshTime(new NumberBox(0, kMaxSeconds, 1, NumberBox::Wrap::kNever)),
       btnOK(new QPushButton("&OK")),
       btnCancel(new QPushButton("&Cancel")) {
     setObjectName("frmPreference");
@@ -79,7 +79,9 @@ frmPreference::frmPreference(QTimer* refreshTimer, QWidget* parent)
     btnOK->setObjectName("btnOK");
     btnCancel->setObjectName("btnCancel");
     btnOK->setDefault(true);
-    txtRefreshTime->setRange(0, kMaxSeconds);
+    // The period is checked when the box is left and at OK, never per key.
+    txtRefreshTime->SetSettledBy({btnOK, btnCancel});
+    connect(txtRefreshTime, &NumberBox::Left, txtRefreshTime, &NumberBox::CheckRange);
     auto* Frame1 = new QGroupBox("Protocols");
     auto* protocols = new QGridLayout(Frame1);
     protocols->addWidget(chkTCP_IP, 0, 0);
@@ -113,7 +115,7 @@ frmPreference::frmPreference(QTimer* refreshTimer, QWidget* parent)
     tmrRefresh->stop();
     const DisplayOptions& options = State().options;
     chkAutoRefresh->setChecked(options.autoRefresh == 1);
-    txtRefreshTime->setValue(std::clamp(options.refreshSeconds, 0, kMaxSeconds));
+    txtRefreshTime->ShowNumber(std::clamp(options.refreshSeconds, 0, kMaxSeconds));
     txtRefreshTime->setEnabled(chkAutoRefresh->isChecked());
     const std::uint32_t mask = StoredProtocols();
     chkDLC_LLC->setChecked((mask & kDlc) != 0);
@@ -162,13 +164,18 @@ int frmPreference::ProtocolMask() const {
 
 // Nothing is stored until every choice is sound; a period of 0 turns the refresh off.
 void frmPreference::btnOK_Click() {
+    if (chkAutoRefresh->isChecked() && !txtRefreshTime->CheckRange()) {
+        txtRefreshTime->setFocus();
+        txtRefreshTime->selectAll();
+        return;
+    }
     const int mask = ProtocolMask();
     if (mask == 0) {
         ShowMessage(kChooseProtocols, kCritical);
         return;
     }
     DisplayOptions& options = State().options;
-    const int seconds = txtRefreshTime->value();
+    const int seconds = static_cast<int>(txtRefreshTime->Number().value_or(0));
     const bool automatic = chkAutoRefresh->isChecked() && seconds > 0;
     options.autoRefresh = automatic ? 1 : 0;
     if (automatic) {

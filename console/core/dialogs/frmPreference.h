@@ -5,10 +5,11 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QSpinBox;
 class QTimer;
 
 namespace console {
+
+class NumberBox;
 
 // Preference: the automatic refresh of the list and the discovery protocols. The refresh timer is
 // held while the dialog is open; OK checks the choices before it stores any, Cancel puts the
@@ -25,7 +26,7 @@ class frmPreference : public QDialog {
     void btnCancel_Click();
 
     QCheckBox* AutoRefresh() const { return chkAutoRefresh; }
-    QSpinBox* RefreshTime() const { return txtRefreshTime; }
+    NumberBox* RefreshTime() const { return txtRefreshTime; }
     QCheckBox* Protocol(int bit) const;
     QCheckBox* AllProtocols() const { return chkAllProtocol; }
 
@@ -40,7 +41,7 @@ class frmPreference : public QDialog {
     QCheckBox* chkTCP_IP;
     QCheckBox* chkAllProtocol;
     QCheckBox* chkAutoRefresh;
-    QSpinBox* txtRefreshTime;
+    NumberBox* txtRefreshTime;
     QPushButton* btnOK;
     QPushButton* btnCancel;
 };

@@ -9,19 +9,23 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <bit>
+#include <initializer_list>
+#include <vector>
 
 #include "console/core/CardWait.h"
+#include "console/core/NumberBox.h"
 #include "console/core/StringTable.h"
 #include "console/core/frmCardWait.h"
-#include "console/properties/NumberBox.h"
 #include "console/properties/frmProperties.h"
 #include "console/properties/tests/CardsFixture.h"
 #include "console/tests/PressButton.h"
+#include "console/tests/RealMessageBoxes.h"
 #include "console/tests/Typing.h"
 
 namespace consoletest {
@@ -66,33 +70,6 @@ QStringList MaskTexts(int firstText, int entries, long long mask) {
     }
     return texts;
 }
-
-// While it lives, message boxes are the real ones: each that comes up is recorded once it has taken
-// the focus, and closed with Enter, as a person closes it; the window gets the activation back, as a
-// window system gives it (the offscreen platform does not). The recorder answers them again after.
-class RealMessageBoxes {
-  public:
-    RealMessageBoxes(MessageRecorder& recorder, QWidget* window) : recorder_(recorder) {
-        console::SetMessageHook({});
-        QObject::connect(&poll_, &QTimer::timeout, [this, window] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || QApplication::activeWindow() != box || box->focusWidget() == nullptr) {
-                return;
-            }
-            shown_ << box->text();
-            QTest::keyClick(box->focusWidget(), Qt::Key_Return);
-            QTimer::singleShot(0, window, [window] { window->activateWindow(); });
-        });
-        poll_.start(20);
-    }
-    ~RealMessageBoxes() { recorder_.Install(); }
-    const QStringList& Shown() const { return shown_; }
-
-  private:
-    MessageRecorder& recorder_;
-    QTimer poll_;
-    QStringList shown_;
-};
 
 void AwaitActive(QWidget* window) {
     ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, kWaitMs));
@@ -430,8 +407,9 @@ TEST_F(PropertiesDialogTest, CustomPaperKeepsTheMarginsAndTypedNumbersAreChecked
 }
 
 // What a number box shows when OK is pressed is what OK writes, however OK is pressed: a number a box
-// cannot take is told, then gives way to the box's fall-back, or else keeps OK open on the box with
-// nothing written; a box only visited writes nothing.
+// cannot take (out of range, or off the step) is told and keeps OK open on the box with nothing
+// written, the box showing its fall-back where it has one; a box only visited writes nothing. A
+// decimal point is typed where the step is a fraction.
 TEST_F(PropertiesDialogTest, OkWritesWhatTheNumberBoxesShowByEnterMnemonicOrMouse) {
     struct Case {
         Setting setting;
@@ -444,9 +422,14 @@ TEST_F(PropertiesDialogTest, OkWritesWhatTheNumberBoxesShowByEnterMnemonicOrMous
     };
     const Case cases[] = {
         {Setting::Copies, "2.5.0", 5, "12", 12, "12", false},
-        {Setting::Copies, "2.5.0", 5, "0", 1, "1", false},      // below the range: its fall-back
-        {Setting::Lines, "6.6.0", 60, "200", -1, "200", true},  // no fall-back: kept as typed
+        {Setting::Copies, "2.5.0", 5, "0", -1, "1", true},       // below the range: its fall-back, shown
+        {Setting::Copies, "2.5.0", 998, "1000", -1, "1", true},  // the card's 998 stays
+        {Setting::Lines, "6.6.0", 60, "200", -1, "200", true},   // no fall-back: kept as typed
         {Setting::TopMargin, "2.10.0", 45, "10", -1, "10", true},
+        {Setting::TopMargin, "2.10.0", 45, "0.5", 5, "0.5", false},
+        {Setting::TopMargin, "2.10.0", 45, "0.55", -1, "0.55", true},  // off the step
+        {Setting::Pitch, "6.7.0", 1000, "16.67", 1667, "16.67", false},
+        {Setting::Point, "6.8.0", 48, "12.3", -1, "12.3", true},
         {Setting::Copies, "2.5.0", 0, nullptr, -1, "0", false},
     };
     for (const Case& c : cases) {
@@ -454,6 +437,9 @@ TEST_F(PropertiesDialogTest, OkWritesWhatTheNumberBoxesShowByEnterMnemonicOrMous
             const std::string what =
                 std::string(c.item) + " " + (c.typed ? c.typed : "visited") + " by " + PressName(press);
             PutCardValue(kCompact, E + ".1." + c.item, sim::MibValue::Integer(c.onCard));
+            // Point size is offered with a proportional typeface, Pitch with a fixed one.
+            PutCardValue(kCompact, E + ".1.6.3.0",
+                         sim::MibValue::Integer(c.setting == Setting::Point ? 10 : 0));
             std::uint32_t sets[kCardCount];
             for (int card = 0; card < kCardCount; ++card) {
                 sets[card] = SetsSeen(static_cast<Card>(card));
@@ -549,7 +535,8 @@ TEST_F(PropertiesDialogTest, NumbersTypedKeyByKeyAreCheckedOnlyOnLeavingWithTheR
     FocusBox(*dialog, copies);
     TypeAtFocus("1000");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return real.Shown().size() == 3; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return real.Shown().size() == 3; }, kWaitMs))
+        << real.Shown().join(" | ").toStdString();
     EXPECT_TRUE(real.Shown().back().contains("1 -  999")) << real.Shown().back().toStdString();
     EXPECT_EQ(copies->findChild<QLineEdit*>()->text(), "1") << "its fall-back, shown";
 
@@ -563,6 +550,122 @@ TEST_F(PropertiesDialogTest, NumbersTypedKeyByKeyAreCheckedOnlyOnLeavingWithTheR
     for (int card = 0; card < kCardCount; ++card) {
         EXPECT_EQ(SetsSeen(static_cast<Card>(card)) > sets[card], card == kCompact) << "card " << card;
     }
+}
+
+// Every kind of number box typed key by key, with the editing keys a person uses and the real message
+// boxes shown and closed, OK pressed with Enter: the card then holds what the box showed. A number
+// the box cannot take (out of range, or off its step) keeps OK open on the box with nothing written,
+// the box showing its fall-back where it has one (pictured); only the next OK writes.
+TEST_F(PropertiesDialogTest, TypedNumbersReachTheCardAsShownOrAreToldBeforeAnyWrite) {
+    const QKeyCombination end(Qt::Key_End), home(Qt::Key_Home), del(Qt::Key_Delete), back(Qt::Key_Backspace),
+        selectAll(Qt::ControlModifier | Qt::Key_A);
+    struct Case {
+        Setting setting;
+        const char* item;  // the setting's object under E.1
+        std::int32_t onCard;
+        std::vector<QKeyCombination> keys;  // after a click into the box (its text selected)
+        const char* typed;
+        std::int32_t written;  // by the first OK; -1: nothing, the dialog stays open on the box
+        const char* shown;     // the box's text after the first OK
+        std::int32_t second;   // by a second OK; -1: Esc instead, nothing written
+    };
+    const Case cases[] = {
+        {Setting::Copies, "2.5.0", 5, {end, selectAll}, "3", 3, "3", -1},
+        {Setting::Copies, "2.5.0", 25, {home, del, del}, "4", 4, "4", -1},
+        {Setting::Copies, "2.5.0", 25, {end, back, back}, "007", 7, "007", -1},
+        {Setting::Lines, "6.6.0", 60, {end, selectAll}, "45", 45, "45", -1},
+        {Setting::Copies, "2.5.0", 998, {}, "1000", -1, "1", 1},
+        {Setting::Copies, "2.5.0", 5, {}, "0", -1, "1", 1},
+        {Setting::Lines, "6.6.0", 60, {}, "200", -1, "200", -1},
+        {Setting::LeftMargin, "2.11.0", 30, {}, "0.5", 5, "0.5", -1},
+        {Setting::TopMargin, "2.10.0", 45, {}, "0.55", -1, "0.55", -1},
+        {Setting::Pitch, "6.7.0", 1000, {}, "16.67", 1667, "16.67", -1},
+        {Setting::Point, "6.8.0", 48, {}, "12.3", -1, "12.3", -1},
+        {Setting::Point, "6.8.0", 48, {}, "12.25", 49, "12.25", -1},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.item) + " " + c.typed + " over " + std::to_string(c.onCard);
+        PutCardValue(kCompact, E + ".1." + c.item, sim::MibValue::Integer(c.onCard));
+        PutCardValue(kCompact, E + ".1.6.3.0", sim::MibValue::Integer(c.setting == Setting::Point ? 10 : 0));
+        std::uint32_t sets[kCardCount];
+        for (int card = 0; card < kCardCount; ++card) {
+            sets[card] = SetsSeen(static_cast<Card>(card));
+        }
+        auto dialog = Open(kCompact);
+        dialog->show();
+        console::NumberBox* box = dialog->Box(c.setting);
+        QLineEdit* text = box->findChild<QLineEdit*>();
+        RealMessageBoxes real(boxes, dialog.get());
+        FocusBox(*dialog, box);
+        for (const QKeyCombination key : c.keys) {
+            QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+        }
+        TypeAtFocus(c.typed);
+        EXPECT_EQ(text->text(), c.typed) << what << ": typed as it is";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (c.written >= 0) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, kWaitMs)) << what;
+            EXPECT_TRUE(real.Shown().isEmpty()) << what << ": " << real.Shown().join(" | ").toStdString();
+            EXPECT_EQ(Card1(kCompact, c.item), c.written) << what;
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return real.Shown().size() == 1; }, kWaitMs)) << what;
+            EXPECT_TRUE(real.Shown().back().startsWith(console::LoadString(12008).left(10)))
+                << what << ": " << real.Shown().back().toStdString();
+            AwaitActive(dialog.get());
+            EXPECT_TRUE(dialog->isVisible()) << what;
+            EXPECT_TRUE(box->hasFocus()) << what;
+            EXPECT_EQ(text->text(), c.shown) << what;
+            EXPECT_EQ(Card1(kCompact, c.item), c.onCard) << what << ": nothing written";
+            EXPECT_EQ(SetsSeen(kCompact), sets[kCompact]) << what << ": nothing written";
+            if (c.onCard == 998) {
+                SavePicture(dialog.get(), "frmProperties-copies-out-of-range-at-ok");
+            }
+            QTest::keyClick(QApplication::focusWidget(), c.second >= 0 ? Qt::Key_Return : Qt::Key_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, kWaitMs)) << what;
+            EXPECT_EQ(real.Shown().size(), 1) << what;
+            EXPECT_EQ(Card1(kCompact, c.item), c.second >= 0 ? c.second : c.onCard) << what;
+        }
+        for (int card = 0; card < kCardCount; ++card) {
+            if (card != kCompact) {
+                EXPECT_EQ(SetsSeen(static_cast<Card>(card)), sets[card]) << what << " card " << card;
+            }
+        }
+    }
+}
+
+// A wheel turned over a number box or a choice list that has not the focus changes nothing and leaves
+// the focus where it was; OK then writes nothing. Over the box with the focus, it steps the box.
+TEST_F(PropertiesDialogTest, AWheelOverAControlWithoutTheFocusChangesNothing) {
+    PutCardValue(kCompact, E + ".1.2.5.0", sim::MibValue::Integer(1));
+    const std::uint32_t sets = SetsSeen(kCompact);
+    auto dialog = Open(kCompact);
+    dialog->show();
+    AwaitActive(dialog.get());
+    dialog->Tabs()->setCurrentIndex(1);
+    dialog->Tabs()->tabBar()->setFocus(Qt::TabFocusReason);
+    console::NumberBox* copies = dialog->Box(Setting::Copies);
+    QComboBox* paper = dialog->List(Setting::PaperSize);
+    const QString paperShown = paper->currentText();
+    for (QWidget* control : std::initializer_list<QWidget*>{copies, paper}) {
+        EXPECT_NE(control->focusPolicy(), Qt::WheelFocus) << "a passing wheel gives no focus";
+        consoletest::WheelOver(control, -2);
+        EXPECT_TRUE(dialog->Tabs()->tabBar()->hasFocus());
+    }
+    EXPECT_EQ(copies->findChild<QLineEdit*>()->text(), "1");
+    EXPECT_EQ(paper->currentText(), paperShown);
+    dialog->pbuOK_Click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text.toStdString();
+    EXPECT_EQ(SetsSeen(kCompact), sets) << "nothing changed, nothing written";
+    EXPECT_EQ(Card1(kCompact, "2.5.0"), 1);
+
+    dialog = Open(kCompact);
+    dialog->show();
+    AwaitActive(dialog.get());
+    FocusBox(*dialog, dialog->Box(Setting::Copies));
+    consoletest::WheelOver(dialog->Box(Setting::Copies), -1);
+    EXPECT_EQ(dialog->Box(Setting::Copies)->findChild<QLineEdit*>()->text(), "999") << "it has the focus";
+    dialog->reject();
 }
 
 // Esc with a number out of range in the box being edited closes the dialog: nothing is checked,

@@ -2,15 +2,21 @@
 // choice tables and the number boxes' stepping and key filter.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 
+#include <tuple>
+#include <vector>
+
+#include "console/core/NumberBox.h"
 #include "console/core/StringTable.h"
 #include "console/properties/ChoiceTables.h"
 #include "console/properties/EngineTypeRule.h"
-#include "console/properties/NumberBox.h"
 #include "console/properties/PropertySettings.h"
 
 namespace console {
@@ -96,9 +102,13 @@ TEST(ChoiceTablesTest, TablesMasksAndSelection) {
     EXPECT_FALSE(PaperMargins("Custom"));
 }
 
+constexpr NumberBox::Wrap kFromEnds = NumberBox::Wrap::kFromEnds;
+constexpr NumberBox::Wrap kAtOrBeyond = NumberBox::Wrap::kAtOrBeyond;
+constexpr NumberBox::Wrap kNever = NumberBox::Wrap::kNever;
+
 struct StepCase {
     double minimum, maximum, step;
-    bool wrapOnlyAtEnds;
+    NumberBox::Wrap wrap;
     const char* start;
     int steps;
     const char* expected;
@@ -106,37 +116,95 @@ struct StepCase {
 
 TEST(NumberBoxTest, StepsWrapAtTheEndsAndLandOnThem) {
     const StepCase cases[] = {
-        {1, 999, 1, true, "1", -1, "999"},
-        {1, 999, 1, true, "500", 1, "501"},
-        {0.44, 99.99, 0.01, false, "99.99", 1, "0.44"},
-        {0, 9.9, 0.1, true, "9.8", 1, "9.9"},
-        {0, 9.9, 0.1, true, "9.9", 1, "0"},
-        {0, 6.5, 0.1, false, "0", -1, "6.5"},
-        {0, 6.5, 0.1, false, "9.9", 1, "0"},
-        {0, 9.9, 0.1, true, "0", 99, "9.9"},
-        {4, 99.75, 0.25, false, "12", 2, "12.5"},
-        {0, 22, 1, false, "30", 1, "0"},
+        {1, 999, 1, kFromEnds, "1", -1, "999"},
+        {1, 999, 1, kFromEnds, "500", 1, "501"},
+        {0.44, 99.99, 0.01, kAtOrBeyond, "99.99", 1, "0.44"},
+        {0, 9.9, 0.1, kFromEnds, "9.8", 1, "9.9"},
+        {0, 9.9, 0.1, kFromEnds, "9.9", 1, "0"},
+        {0, 6.5, 0.1, kAtOrBeyond, "0", -1, "6.5"},
+        {0, 6.5, 0.1, kAtOrBeyond, "9.9", 1, "0"},
+        {0, 9.9, 0.1, kFromEnds, "0", 99, "9.9"},
+        {4, 99.75, 0.25, kAtOrBeyond, "12", 2, "12.5"},
+        {0, 22, 1, kAtOrBeyond, "30", 1, "0"},
+        {0, 300, 1, kNever, "300", 1, "300"},
+        {1, 999, 1, kNever, "1", -1, "1"},
+        {1, 999, 1, kNever, "5000", -1, "999"},
     };
     for (const StepCase& c : cases) {
-        NumberBox box(c.minimum, c.maximum, c.step, c.wrapOnlyAtEnds);
+        NumberBox box(c.minimum, c.maximum, c.step, c.wrap);
         box.ShowText(c.start);
         box.stepBy(c.steps);
         EXPECT_EQ(box.findChild<QLineEdit*>()->text(), c.expected) << c.start << " by " << c.steps;
     }
 }
 
-TEST(NumberBoxTest, OnlyDigitsAndBackspaceAreTyped) {
-    NumberBox box(0.44, 99.99, 0.01, false);
-    for (const char* key : {"1", "2", ".", "5", "x", "-"}) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
-        QCoreApplication::sendEvent(&box, &press);
+// The key filter: digits always, a decimal point once in a box of fractions; any other character
+// typed or pasted is refused whole, and keys that type nothing edit as in any box.
+TEST(NumberBoxTest, TheKeyFilterDecidesTheCharactersAndEditingKeysWork) {
+    struct Case {
+        double step;
+        const char* start;
+        std::vector<QKeyCombination> keys;
+        const char* typed;  // typed after the keys
+        const char* expected;
+    };
+    const QKeyCombination home(Qt::Key_Home), del(Qt::Key_Delete), selectAll(Qt::ControlModifier | Qt::Key_A),
+        undo(Qt::ControlModifier | Qt::Key_Z), shiftHome(Qt::ShiftModifier | Qt::Key_Home), end(Qt::Key_End),
+        back(Qt::Key_Backspace);
+    const Case cases[] = {
+        {0.01, "", {}, "12.5x-", "12.5"},
+        {0.01, "", {}, "1.2.5", "1.25"},
+        {1, "", {}, "12.5", "125"},
+        {1, "60", {selectAll}, "45", "45"},
+        {1, "5", {selectAll}, "3", "3"},
+        {1, "25", {home, del, del}, "4", "4"},
+        {1, "25", {end, back}, "", "2"},
+        {1, "123", {end, shiftHome}, "7", "7"},
+        {1, "60", {selectAll, del, undo}, "", "60"},
+        {0.1, "", {}, "0.5", "0.5"},
+    };
+    for (const Case& c : cases) {
+        NumberBox box(0, 999, c.step, kFromEnds);
+        box.ShowText(c.start);
+        QLineEdit* text = box.findChild<QLineEdit*>();
+        text->setCursorPosition(0);
+        for (const QKeyCombination key : c.keys) {
+            QTest::keyClick(&box, key.key(), key.keyboardModifiers());
+        }
+        QTest::keyClicks(&box, c.typed);
+        EXPECT_EQ(text->text(), c.expected) << c.start << " then " << c.typed;
     }
-    EXPECT_EQ(box.findChild<QLineEdit*>()->text(), "125");
-    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-    QCoreApplication::sendEvent(&box, &back);
-    EXPECT_EQ(box.findChild<QLineEdit*>()->text(), "12");
+    NumberBox box(0, 999, 1, kFromEnds);
+    box.ShowText("7");
+    for (const char* pasted : {"12abc", "1.5", "-3"}) {
+        QApplication::clipboard()->setText(pasted);
+        box.findChild<QLineEdit*>()->selectAll();
+        QTest::keySequence(&box, QKeySequence::Paste);
+        EXPECT_EQ(box.findChild<QLineEdit*>()->text(), "7") << pasted << " is refused whole";
+    }
+    QApplication::clipboard()->setText("42");
+    QTest::keySequence(&box, QKeySequence::Paste);
+    EXPECT_EQ(box.findChild<QLineEdit*>()->text(), "42");
     box.ShowText("abc");
     EXPECT_FALSE(box.Number());
+}
+
+// A number is in range when it lies between the ends and is a whole number of steps.
+TEST(NumberBoxTest, InRangeIsBetweenTheEndsAndOnTheStep) {
+    const std::tuple<double, double, double, const char*, bool> cases[] = {
+        {0, 9.9, 0.1, "0.5", true},         {0, 9.9, 0.1, "0.55", false},
+        {0, 9.9, 0.1, "9.9", true},         {0, 9.9, 0.1, "10", false},
+        {0.44, 99.99, 0.01, "16.67", true}, {0.44, 99.99, 0.01, "16.675", false},
+        {0.44, 99.99, 0.01, "0.43", false}, {4, 99.75, 0.25, "12.25", true},
+        {4, 99.75, 0.25, "12.3", false},    {1, 999, 1, "007", true},
+        {1, 999, 1, "1000", false},         {1, 999, 1, "", false},
+        {0, 9.9, 0.1, ".", false},
+    };
+    for (const auto& [minimum, maximum, step, text, inRange] : cases) {
+        NumberBox box(minimum, maximum, step, kAtOrBeyond);
+        box.ShowText(text);
+        EXPECT_EQ(box.InRange(), inRange) << text << " in " << minimum << " - " << maximum;
+    }
 }
 
 }  // namespace
