@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "console/CommandWiring.h"
+#include "console/cardcalls/CardWait.h"
 #include "console/configuration/frmConfiguration.h"
-#include "console/core/CardWait.h"
 #include "console/core/ConsoleApplication.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/Messages.h"

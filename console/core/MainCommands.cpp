@@ -6,8 +6,8 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include "console/core/BusyScope.h"
-#include "console/core/CardCalls.h"
+#include "console/cardcalls/BusyScope.h"
+#include "console/cardcalls/CardCalls.h"
 #include "console/core/CommandTable.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"

@@ -6,7 +6,7 @@
 #include <QSpacerItem>
 #include <QStyle>
 
-#include "console/core/CardCalls.h"
+#include "console/cardcalls/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/StringTable.h"
 

@@ -19,9 +19,9 @@
 
 #include <utility>
 
+#include "console/cardcalls/BusyScope.h"
+#include "console/cardcalls/CardWait.h"
 #include "console/core/Alerts.h"
-#include "console/core/BusyScope.h"
-#include "console/core/CardWait.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FirmwareServerWindow.h"
 #include "console/core/FormHelpers.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "console/core/CardCalls.h"
+#include "console/cardcalls/CardCalls.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/Libraries.h"
 #include "console/core/PrinterStatus.h"

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "console/core/DeviceWorkers.h"
+#include "console/cardcalls/DeviceWorkers.h"
 #include "console/core/PrintServerTable.h"
 
 // After the table is reloaded the console reads each print server's printer status once and

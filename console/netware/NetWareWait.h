@@ -6,8 +6,8 @@
 #include <mutex>
 #include <optional>
 
-#include "console/core/CardCalls.h"
-#include "console/core/CardWait.h"
+#include "console/cardcalls/CardCalls.h"
+#include "console/cardcalls/CardWait.h"
 #include "console/netware/NetWareForms.h"
 
 // The NetWare set-up's calls of the NetWare helper library wait for the NetWare network and the card,

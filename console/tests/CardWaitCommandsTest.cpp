@@ -15,8 +15,8 @@
 
 #include <string>
 
-#include "console/core/CardWait.h"
-#include "console/core/frmCardWait.h"
+#include "console/cardcalls/CardWait.h"
+#include "console/cardcalls/frmCardWait.h"
 #include "console/properties/frmPrStatus.h"
 #include "console/properties/frmTftp.h"
 #include "console/tests/CommandsFixture.h"

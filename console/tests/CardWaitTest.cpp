@@ -20,10 +20,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "console/core/BusyScope.h"
-#include "console/core/CardCalls.h"
-#include "console/core/CardWait.h"
-#include "console/core/frmCardWait.h"
+#include "console/cardcalls/BusyScope.h"
+#include "console/cardcalls/CardCalls.h"
+#include "console/cardcalls/CardWait.h"
+#include "console/cardcalls/frmCardWait.h"
 #include "console/tests/SavePicture.h"
 
 namespace console {

@@ -14,7 +14,7 @@
 #include <mutex>
 
 #include "confighelper/JobListFormat.h"
-#include "console/core/CardWait.h"
+#include "console/cardcalls/CardWait.h"
 #include "console/core/ChosenRow.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FormHelpers.h"

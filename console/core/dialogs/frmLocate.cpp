@@ -12,7 +12,7 @@
 #include <array>
 #include <memory>
 
-#include "console/core/CardCalls.h"
+#include "console/cardcalls/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/FormHelpers.h"

@@ -15,9 +15,9 @@
 
 #include <bit>
 
-#include "console/core/CardWait.h"
+#include "console/cardcalls/CardWait.h"
+#include "console/cardcalls/frmCardWait.h"
 #include "console/core/StringTable.h"
-#include "console/core/frmCardWait.h"
 #include "console/properties/NumberBox.h"
 #include "console/properties/frmProperties.h"
 #include "console/properties/tests/CardsFixture.h"

@@ -1,4 +1,4 @@
-#include "console/core/DeviceWorkers.h"
+#include "console/cardcalls/DeviceWorkers.h"
 
 #include <pthread.h>
 

@@ -1,4 +1,4 @@
-#include "console/core/CardWait.h"
+#include "console/cardcalls/CardWait.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/core/BusyScope.h"
-#include "console/core/frmCardWait.h"
+#include "console/cardcalls/BusyScope.h"
+#include "console/cardcalls/frmCardWait.h"
 
 namespace console {
 

@@ -1,11 +1,11 @@
-#include "console/core/CardCalls.h"
+#include "console/cardcalls/CardCalls.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 #include <optional>
 
-#include "console/core/CardWait.h"
+#include "console/cardcalls/CardWait.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/StringTable.h"
 #include "platform/lan/LanSettings.h"
