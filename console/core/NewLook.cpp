@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <utility>
 
 #include "console/cardcalls/BusyScope.h"
@@ -56,6 +57,8 @@ constexpr int kFiltersOff = 1160;
 constexpr int kFiltersOn = 1161;
 constexpr int kAlreadyRunning = 12015;
 constexpr int kShuttingDown = 12030;
+// How long the end waits for the calls it cancelled: each stops within half a second.
+constexpr auto kCallsEndWithin = std::chrono::milliseconds(1000);
 constexpr int kNotAvailable = 12091;
 constexpr int kAlertLogUnwritable = 12153;
 constexpr int kRowCurrent = 1;
@@ -723,6 +726,7 @@ void NewLook::Form_Unload() {
         return;
     }
     unloaded_ = true;
+    State().ending = true;
     panel1_->setText(LoadString(kShuttingDown));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     tmrRefresh->stop();
@@ -730,8 +734,15 @@ void NewLook::Form_Unload() {
     grdDetails->SaveListColumns();
     ReleaseFirmwareServer(StoredFirmwareWindow());
     GatherDisplayOptions();
-    AwaitCardWorkers();  // a cancelled wait's call still under way uses the libraries
-    ShutDown();
+    // A call still under way uses the libraries: it is given up and waited for a moment; one that
+    // does not end then (a spooler call cannot be interrupted) is left running, with all it uses.
+    CancelCardWorkers();
+    if (AwaitCardWorkers(kCallsEndWithin)) {
+        ShutDown();
+    } else {
+        callsLeftRunning_ = true;
+        ShutDownLeavingCallsRunning();
+    }
     QApplication::restoreOverrideCursor();
 }
 

@@ -38,7 +38,8 @@ class StatusPoll {
     DeviceWork work_;
 };
 
-// The first entry whose address of the kind is the given one, whether detected or not.
-void PollOnePrinterStatus(const QString& address, int kind);
+// The first entry whose address of the kind is the given one, whether detected or not. False when
+// the person cancelled the read: the entry keeps the status it had.
+bool PollOnePrinterStatus(const QString& address, int kind);
 
 }  // namespace console

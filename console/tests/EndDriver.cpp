@@ -1,0 +1,94 @@
+// The real console program, driven from inside for a test that watches it from outside: after its
+// first detection it chooses a print server and runs a command, saying on its standard output what
+// it sees; the test then ends it as a person would (a stop signal, or its window closed).
+//   console_end_driver question MENU MAC
+//       runs the command and says "question" once its question box is up (the real box).
+//   console_end_driver cancel MENU MAC COUNT signal|close
+//       runs the command COUNT times, each time pressing Cancel in its wait box once the box is up,
+//       then says "cancelled"; with close it then closes its window.
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "console/ConsoleProgram.h"
+#include "console/cardcalls/frmCardWait.h"
+#include "console/core/NewLook.h"
+#include "console/core/PrinterList.h"
+
+namespace {
+
+void Say(const char* line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+// Calls act (on the console's thread) each time the check finds the window it looks for up.
+void Watch(const std::function<bool()>& check, const std::function<void()>& act) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [check, act] {
+        if (check()) {
+            act();
+        }
+    });
+    poll->start(20);
+}
+
+template <typename Box>
+Box* Front() {
+    return qobject_cast<Box*>(QApplication::activeModalWidget());
+}
+
+struct Scenario {
+    std::string kind;
+    QString menu;
+    QString mac;
+    int count = 1;
+    std::string end;
+};
+
+void Run(const Scenario& scenario, console::NewLook& window) {
+    window.List()->SelectMac(scenario.mac);
+    emit window.List()->ItemClicked();
+    if (scenario.kind == "question") {
+        Watch([] { return Front<QMessageBox>() != nullptr; },
+              [said = false]() mutable {
+                  if (!said) {
+                      said = true;
+                      Say("question");
+                  }
+              });
+        window.RunCommand(scenario.menu);
+        return;
+    }
+    Watch([] { return Front<console::frmCardWait>() != nullptr && Front<console::frmCardWait>()->isVisible(); },
+          [] { Front<console::frmCardWait>()->CancelButton()->click(); });
+    for (int i = 0; i < scenario.count; ++i) {
+        window.RunCommand(scenario.menu);
+    }
+    Say("cancelled");
+    if (scenario.end == "close") {
+        window.close();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        return 2;
+    }
+    Scenario scenario{argv[1], argv[2], argv[3]};
+    if (scenario.kind == "cancel" && argc >= 6) {
+        scenario.count = std::stoi(argv[4]);
+        scenario.end = argv[5];
+    }
+    int programArgc = 1;
+    return console::RunConsoleProgram(programArgc, argv, [scenario](console::NewLook& window) {
+        QTimer::singleShot(0, &window, [scenario, &window] { Run(scenario, window); });
+    });
+}
