@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/services/CallCancel.h"
 #include "transport/DeviceRecord.h"
 #include "transport/DeviceStorePath.h"
 #include "transport/DeviceStoreReader.h"
@@ -42,13 +43,20 @@ TransportResult DeviceChannel::SendRequest(const void* data, std::uint32_t lengt
                                            std::optional<std::uint16_t> port) {
     TransportResult result = kTransportSendFailed;
     for (int tries = 0; tries < kSendTries; ++tries) {
+        if (plat::CallCancelled()) {
+            return kTransportSendFailed;
+        }
         transport_.reset();
         std::string address;
         transport_ = OpenTransport(adapterName, address);
         if (!transport_) {
             return kTransportSendFailed;
         }
-        transport_->Bind(0);  // a failed bind shows in the send
+        // Any other failed bind shows in the send.
+        if (Collided(transport_->Bind(0))) {
+            transport_.reset();
+            return kDlcSapInUse;
+        }
         result = port ? transport_->SendTo(data, length, address.c_str(), *port)
                       : transport_->SendToDefault(data, length, address.c_str());
         if (result == kTransportOk) {
@@ -60,11 +68,18 @@ TransportResult DeviceChannel::SendRequest(const void* data, std::uint32_t lengt
         if (port) {
             transport_.reset();
         }
+        if (plat::CallCancelled()) {
+            return kTransportSendFailed;
+        }
         if (SwitchProtocol(adapterName, currentProtocol_) != 0) {
             return result;
         }
     }
     return result;
+}
+
+bool DeviceChannel::Collided(TransportResult bound) const {
+    return currentProtocol_ == kProtocolDlc && bound == kDlcSapInUse;
 }
 
 void DeviceChannel::SaveRequest(const void* data, std::uint32_t length, const char* adapterName,
@@ -75,12 +90,14 @@ void DeviceChannel::SaveRequest(const void* data, std::uint32_t length, const ch
     savedPort_ = port;
 }
 
-void DeviceChannel::Resend() {
+bool DeviceChannel::Resend() {
     if (savedRequest_.empty()) {
-        return;
+        return !plat::CallCancelled();
     }
-    SendRequest(savedRequest_.data(), static_cast<std::uint32_t>(savedRequest_.size()),
-                savedAdapterName_.c_str(), savedPort_);
+    const TransportResult sent =
+        SendRequest(savedRequest_.data(), static_cast<std::uint32_t>(savedRequest_.size()),
+                    savedAdapterName_.c_str(), savedPort_);
+    return !Collided(sent) && !plat::CallCancelled();
 }
 
 TransportResult DeviceChannel::Receive(void* buffer, std::uint32_t size, std::uint32_t* length,
@@ -98,16 +115,18 @@ TransportResult DeviceChannel::Receive(void* buffer, std::uint32_t size, std::ui
             if (result == kTransportOk) {
                 return kTransportOk;
             }
-            Resend();
+            if (!Resend()) {
+                return result;
+            }
         }
         if (savedRequest_.empty()) {
             return result;
         }
         transport_.reset();
-        if (SwitchProtocol(savedAdapterName_.c_str(), currentProtocol_) != 0) {
+        if (plat::CallCancelled() || SwitchProtocol(savedAdapterName_.c_str(), currentProtocol_) != 0 ||
+            !Resend()) {
             return result;
         }
-        Resend();
     }
     return result;
 }

@@ -17,6 +17,15 @@
 //
 // One exchange at a time, on one thread: construct, Send (or SendTo), Receive when an answer is
 // wanted, Close.
+//
+// Two departures from a plain answer-or-time-out exchange, both this system's own:
+// - A call whose calling thread's token is cancelled (CallCancel.h) stops within a wait slice: it
+//   sends nothing more (no resend, no new cycle), writes no protocol switch and returns as a card
+//   that never answered would: Send with kTransportSendFailed, Receive with the transport's time-out
+//   (or the last failure before the Cancel).
+// - A send that finds the process's DLC SAP held by another exchange is a collision, not a failing
+//   card: it rewrites no "pProtocol", and Send returns kDlcSapInUse at once (the caller may try again
+//   once the SAP is free); a resend that collides ends Receive with the last failure.
 class DeviceChannel {
   public:
     // retries: extra receive attempts per cycle. The time-out, flags, window procedure and instance
@@ -28,8 +37,8 @@ class DeviceChannel {
     ~DeviceChannel();
 
     // Sends to the print server's SNMP end point (UDP 161, IPX 0x900F, SAP 10), up to 3 tries with a
-    // protocol switch after each failure. 0, kTransportSendFailed when no transport can be made, or
-    // the failing transport's result.
+    // protocol switch after each failure. 0, kTransportSendFailed when no transport can be made or
+    // the call was cancelled, kDlcSapInUse on a collision, or the failing transport's result.
     TransportResult Send(const void* data, std::uint32_t length, const char* adapterName);
     // The same to the given port, IPX socket or SAP.
     TransportResult SendTo(const void* data, std::uint32_t length, const char* adapterName,
@@ -64,7 +73,10 @@ class DeviceChannel {
                                 std::optional<std::uint16_t> port);
     void SaveRequest(const void* data, std::uint32_t length, const char* adapterName,
                      std::optional<std::uint16_t> port);
-    void Resend();
+    // False when the exchange must end here: the call was cancelled or the resend collided.
+    bool Resend();
+    // Whether a bind's result is the DLC SAP held by another exchange.
+    bool Collided(TransportResult bound) const;
 
     std::uint8_t currentProtocol_ = 0;
     std::vector<std::uint8_t> savedRequest_;

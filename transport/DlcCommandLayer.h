@@ -23,6 +23,7 @@ enum : DlcResult {
     kDlcNoFrame = 6,        // no received frame queued (asynchronous DLC transport)
     kDlcLinkError = 7,      // the READ failed, or the link was lost or got FRMR
     kDlcLinkClosed = 8,     // the remote station ended the link in order (DM/DISC)
+    kDlcSapInUse = 9,       // the SAP is open already: another exchange holds it
 };
 
 inline constexpr int kDlcAddressBytes = 6;
@@ -55,7 +56,8 @@ bool DlcAvailable();
 // The adapter's own address (canonical), read by DlcReadAdapterStatus; false before that.
 bool DlcAdapterAddress(std::uint8_t* address);
 
-// Opens an individual SAP on adapter 0 and gives its station id. 0, or 1 when refused (e.g. in use).
+// Opens an individual SAP on adapter 0 and gives its station id. 0; kDlcSapInUse when another open
+// of this or another process holds the SAP; 1 when refused otherwise.
 DlcResult DlcOpenSap(std::uint8_t sap, std::uint16_t* stationId);
 // Closes a SAP (command 0x16) or a link station (0x1A), waiting at most 10 s, and retires the
 // RECEIVEs of what it closed.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/services/CallCancel.h"
 #include "transport/DlcCommandLayer.h"
 
 namespace {
@@ -141,7 +142,10 @@ DlcResult DlcWaitFrame(void* buffer, std::uint32_t size, std::uint32_t* length, 
         if (!read) {
             return kDlcFailed;
         }
-        if (!read->event.Wait(MillisecondsUntil(deadline))) {
+        // In slices, so that a Cancel ends the wait soon after it, as if no frame had come.
+        const plat::SlicedWait wait = plat::WaitInSlices(
+            MillisecondsUntil(deadline), [&](std::uint32_t sliceMs) { return read->event.Wait(sliceMs); });
+        if (wait != plat::SlicedWait::kReady) {
             DlcCancelRead(*read);
             // The READ may have completed with an event before the cancel reached it: that event
             // is taken like any other, so that no frame is lost.

@@ -64,7 +64,8 @@ DlcResult DlcOpenSap(std::uint8_t sap, std::uint16_t* stationId) {
     table.stationCount = 1;
     table.dlcStatusFlags = kDlcStatusFlags;
     if (DlcExecute(command) != kDlcOk) {
-        return kDlcFailed;
+        // A command whose wait ran out is gone: only one that completed tells why.
+        return command && command->block.status == plat::kDlcStatusSapInUse ? kDlcSapInUse : kDlcFailed;
     }
     *stationId = table.stationId;
     NoteSapOpened(table.stationId, command->block.applicationId);

@@ -5,6 +5,7 @@
 #include <new>
 #include <system_error>
 
+#include "platform/services/CallCancel.h"
 #include "transport/HexCodec.h"
 
 namespace {
@@ -98,7 +99,8 @@ TransportResult DlcTransport::SendToDefault(const void* data, std::uint32_t leng
 
 DlcResult DlcTransport::Transmit(const void* data, std::uint32_t length, const std::uint8_t* destination,
                                  std::uint16_t sap) {
-    if (!Usable()) {
+    // A cancelled call sends nothing more.
+    if (!Usable() || plat::CallCancelled()) {
         return kDlcFailed;
     }
     return DlcTransmitUiFrame(stationId_, data, length, destination, static_cast<std::uint8_t>(sap));

@@ -13,7 +13,8 @@
 // DatagramTransport over IEEE 802.2 UI frames through the DLC command layer. A "port" is a SAP and
 // an address a hardware address: 12 hexadecimal digits in, 6 canonical bytes out. The default end
 // point is SAP 10; broadcasts go to FF-FF-FF-FF-FF-FF. Results are DlcResult codes (0, 1, 2, 4, 5,
-// 6, 7). Every send is one transmit and every receive one wait: the retry count is not used.
+// 6, 7, 9). A cancelled call (CallCancel.h) sends nothing more, and its blocking receive ends as if
+// no frame had come. Every send is one transmit and every receive one wait: the retry count is not used.
 //
 // Blocking mode: Receive waits for one frame up to the time-out. Asynchronous mode: after Bind a
 // reader thread copies each received frame out of the adapter's buffer pool, queues it and posts
@@ -31,6 +32,7 @@ class DlcTransport : public DatagramTransport {
     ~DlcTransport() override;
 
     // Opens the SAP (low 8 bits; 0: SAP 16) and starts receiving on it. A transport binds once.
+    // kDlcSapInUse when another open holds the SAP.
     TransportResult Bind(std::uint16_t sap) override;
     TransportResult Broadcast(const void* data, std::uint32_t length, std::uint16_t sap) override;
     TransportResult SendTo(const void* data, std::uint32_t length, const char* address,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 // A call that waits on the network for someone who may give up on it: the console's Cancel in its
@@ -39,5 +41,27 @@ bool CallCancelled();
 
 // The process is ending: every call, under way or made later on any thread, counts as cancelled.
 void CancelEveryCall();
+
+enum class SlicedWait { kReady, kTimedOut, kCancelled };
+
+// Waits up to totalMs in slices of at most kCallCancelSliceMs, looking at the calling thread's token
+// before each: waitSlice(ms) waits at most ms and answers whether what it waits for has come. The
+// slices are counted rather than timed, so a wait that answers early does not stretch the whole.
+// A total of 0 still asks once, without waiting.
+template <class WaitSlice>
+SlicedWait WaitInSlices(std::uint64_t totalMs, WaitSlice waitSlice) {
+    std::uint64_t left = totalMs;
+    do {
+        if (CallCancelled()) {
+            return SlicedWait::kCancelled;
+        }
+        const auto slice = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, kCallCancelSliceMs));
+        if (waitSlice(slice)) {
+            return SlicedWait::kReady;
+        }
+        left -= slice;
+    } while (left > 0);
+    return CallCancelled() ? SlicedWait::kCancelled : SlicedWait::kTimedOut;
+}
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 #include <climits>
 #include <memory>
 
+#include "platform/services/CallCancel.h"
 #include "platform/services/GlobalMemory.h"
 #include "snmp/codec/MessageCodec.h"
 #include "snmp/exchange/ExchangeTiming.h"
@@ -117,11 +118,15 @@ std::int32_t RunTransaction(const Transaction& transaction, std::size_t& answerS
     const auto timeOut = static_cast<std::int32_t>(std::min<std::uint32_t>(timing.timeOutSeconds, INT32_MAX));
     DeviceChannel channel(kChannelRetries, timeOut, 0, nullptr, nullptr);
     Round round;
-    for (std::uint64_t rounds = 0; rounds <= timing.retries; ++rounds) {
+    for (std::uint64_t rounds = 0; rounds <= timing.retries && !plat::CallCancelled(); ++rounds) {
         round = RunRound(channel, transaction, request);
         if (round.end != RoundEnd::Undecodable && round.end != RoundEnd::OtherRequest) {
             break;
         }
+    }
+    // A cancelled exchange that got no answer ends as one the card never answered, whatever it met.
+    if (round.end != RoundEnd::Answered && round.end != RoundEnd::Sent && plat::CallCancelled()) {
+        return kSnmpNoResponse;
     }
     switch (round.end) {
         case RoundEnd::Answered:

@@ -29,7 +29,10 @@ struct Transaction {
 // 25009 no decodable GetResponse; 25010 no adapter name, no answer or only other requests' answers;
 // 25011 any non-zero error status; 25012 a get or get-next answer that does not fit or holds a value
 // without a text form (a set's echo is not needed: 0). When the answer was written, `answerSize`
-// receives the value text's length, or the room it needs when it does not fit.
+// receives the value text's length, or the room it needs when it does not fit. A call cancelled
+// through the calling thread's token (CallCancel.h) stops at once, sends nothing more and answers
+// 25010 unless its answer had already come: this system's own end of an exchange besides its
+// answer and its time-out.
 std::int32_t RunTransaction(const Transaction& transaction, std::size_t& answerSize);
 
 }  // namespace snmp

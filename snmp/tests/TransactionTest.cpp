@@ -1,7 +1,11 @@
 // The exchange of the text interface with a print server reached through the device store, against
 // a stand-in agent that answers as each test scripts it: answers, wrong request ids, garbage, error
 // statuses, silence, and two exchanges in flight at once.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -9,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/services/CallCancel.h"
 #include "snmp/codec/SnmpValueType.h"
 #include "snmp/exports/Vantorel.h"
 #include "snmp/tests/DeviceStoreEntry.h"
@@ -316,6 +321,63 @@ TEST_F(TransactionTest, KeepAliveSendsTheStatusGetWithoutWaiting) {
 
     EXPECT_EQ(HelperTrapKeepAlive("0040AF0000FF"), 20004);
     EXPECT_EQ(HelperTrapKeepAlive(nullptr), 25010);
+}
+
+// The requests the agent got before a marker sent now: all that had reached it.
+std::size_t RequestsBeforeMarker(ScriptedAgent& agent) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(161);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const char marker[] = "marker";  // no request: it decodes to pduType -1
+    EXPECT_EQ(sendto(fd, marker, sizeof marker, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to),
+              static_cast<ssize_t>(sizeof marker));
+    close(fd);
+    std::vector<ReceivedRequest> requests;
+    EXPECT_TRUE(testsupport::Eventually([&] {
+        requests = agent.Requests();
+        return !requests.empty() && requests.back().pduType == -1;
+    }));
+    return requests.empty() ? 0 : requests.size() - 1;
+}
+
+// A Cancel ends the exchange at once, whatever it was doing: the request that may have reached the
+// card is the last it gets (no resend, no new round), and the call answers as one without a response.
+TEST_F(TransactionTest, ACancelledExchangeSendsNothingMoreAndAnswersNoResponse) {
+    WriteExchangeSettings(10, 2);  // waits long enough that the Cancel comes before any resend
+    struct Case {
+        const char* name;
+        std::int32_t operation;
+        std::string values;
+        bool cancelledFirst;
+        std::size_t requests;
+    } cases[] = {
+        {"get cancelled before it is sent", 0, "", true, 0},
+        {"get cancelled while it waits", 0, "", false, 1},
+        {"set cancelled while it waits", 2, "2,3,abc", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedAgent agent(Silent());
+        ASSERT_TRUE(agent.Listening());
+        auto token = std::make_shared<plat::CallCancel>();
+        if (c.cancelledFirst) {
+            token->Cancel();
+        }
+        Outcome out;
+        std::thread call([&] {
+            const plat::CallCancelScope scope(token);
+            out = Transact(c.operation, kSysLocation, c.values, 1);
+        });
+        if (!c.cancelledFirst) {
+            EXPECT_TRUE(testsupport::Eventually([&] { return !agent.Requests().empty(); }));
+            token->Cancel();
+        }
+        call.join();
+        EXPECT_EQ(out.result, 25010);
+        EXPECT_EQ(RequestsBeforeMarker(agent), c.requests);
+    }
 }
 
 TEST_F(TransactionTest, AGroupIsReadWithOneGetInItsOrder) {

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/services/CallCancel.h"
 #include "transport/DeviceChannel.h"
 #include "transport/DlcCommandLayer.h"
+#include "transport/DlcTransport.h"
 #include "transport/HexCodec.h"
+#include "transport/IpxTransport.h"
+#include "transport/UdpTransport.h"
 #include "transport/tests/DeviceStoreFixture.h"
 #include "transport/tests/LanTestEnvironment.h"
 #include "transport/tests/PeerProcess.h"
@@ -47,6 +53,38 @@ class DeviceChannelLan : public DeviceStoreFixture {
     static void WriteDevice(std::uint32_t protocols, std::uint32_t preferred) {
         WriteEntry(kPeerStation,
                    {.protocols = protocols, .preferred = preferred, .ip = "127.0.0.1", .ipx = kPeerIpx});
+    }
+
+    // The datagrams the peer got before a marker sent now over `protocol`: all that had reached it.
+    static std::vector<std::string> LinesBeforeMarker(PeerProcess& peer, std::uint8_t protocol) {
+        std::unique_ptr<DatagramTransport> transport;
+        std::string address;
+        if (protocol == kProtocolIp) {
+            transport = std::make_unique<UdpTransport>(1, 1, 0, nullptr, nullptr);
+            address = "127.0.0.1";
+        } else if (protocol == kProtocolIpx) {
+            transport = std::make_unique<IpxTransport>(1, 1, 0, nullptr, nullptr);
+            address = kPeerIpx;
+        } else {
+            transport = std::make_unique<DlcTransport>(1, 1, 0, nullptr, nullptr);
+            address = kPeerStation;
+        }
+        const std::string marker = "marker";
+        std::vector<std::string> lines;
+        if (transport->Bind(0) != kTransportOk ||
+            transport->SendToDefault(marker.data(), static_cast<std::uint32_t>(marker.size()),
+                                     address.c_str()) != kTransportOk) {
+            ADD_FAILURE() << "the marker was not sent";
+            return lines;
+        }
+        while (std::optional<std::string> line = peer.ReadLine()) {
+            if (line->find(marker) != std::string::npos) {
+                return lines;
+            }
+            lines.push_back(*line);
+        }
+        ADD_FAILURE() << "the marker never came";
+        return lines;
     }
 
     static Exchange Run(DeviceChannel& channel, const std::string& request) {
@@ -159,6 +197,91 @@ TEST_F(DeviceChannelLan, APrintServerSilentOnEveryProtocolIsTriedInThreeCycles) 
     EXPECT_EQ(udp.ReadLines(500).size(), 6u);
     EXPECT_EQ(dlc.ReadLines(500).size(), 4u);
     EXPECT_EQ(PreferredProtocol(kPeerStation), std::optional<std::uint32_t>(kProtocolDlc));
+}
+
+// A Cancel ends the exchange under way though the card speaks every protocol: the wait is cut short
+// as if no answer had come, nothing more is sent (no resend, no other protocol), no protocol switch
+// is written, and the DLC SAP is free again for the next exchange.
+TEST_F(DeviceChannelLan, ACancelledExchangeSendsNothingMoreAndKeepsThePreference) {
+    // Long enough that the Cancel, made as soon as the request is seen, comes before any resend.
+    constexpr std::int32_t kLongWaitSeconds = 10;
+    struct Case {
+        const char* peer;
+        std::uint8_t protocol;
+        TransportResult noAnswer;
+    } cases[] = {
+        {"udp", kProtocolIp, kTransportTimedOut},
+        {"ipx", kProtocolIpx, kTransportTimedOut},
+        {"dlc", kProtocolDlc, kDlcTimedOut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.peer);
+        PeerProcess peer = StartPeer(c.peer, true);
+        ASSERT_TRUE(peer.WaitReady());
+        WriteDevice(7, c.protocol);
+        auto token = std::make_shared<plat::CallCancel>();
+        Exchange exchange;
+        std::thread call([&] {
+            const plat::CallCancelScope scope(token);
+            DeviceChannel channel(1, kLongWaitSeconds, 0, nullptr, nullptr);
+            exchange = Run(channel, "get");
+        });
+        const bool requestArrived = peer.ReadLine().has_value();
+        token->Cancel();
+        call.join();
+        ASSERT_TRUE(requestArrived);
+        EXPECT_EQ(exchange.sent, kTransportOk);
+        EXPECT_EQ(exchange.received, c.noAnswer);
+        EXPECT_EQ(LinesBeforeMarker(peer, c.protocol), std::vector<std::string>{}) << "sent after the Cancel";
+        EXPECT_EQ(PreferredProtocol(kPeerStation), c.protocol);
+    }
+}
+
+TEST_F(DeviceChannelLan, AnExchangeCancelledBeforeItsRequestSendsNothing) {
+    struct Case {
+        const char* peer;
+        std::uint8_t protocol;
+    } cases[] = {{"udp", kProtocolIp}, {"ipx", kProtocolIpx}, {"dlc", kProtocolDlc}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.peer);
+        PeerProcess peer = StartPeer(c.peer);
+        ASSERT_TRUE(peer.WaitReady());
+        WriteDevice(7, c.protocol);
+        Exchange exchange;
+        {
+            auto token = std::make_shared<plat::CallCancel>();
+            token->Cancel();
+            const plat::CallCancelScope scope(token);
+            DeviceChannel channel(1, 1, 0, nullptr, nullptr);
+            exchange = Run(channel, "get");
+        }
+        EXPECT_EQ(exchange.sent, kTransportSendFailed);
+        EXPECT_EQ(LinesBeforeMarker(peer, c.protocol), std::vector<std::string>{});
+        EXPECT_EQ(PreferredProtocol(kPeerStation), c.protocol);
+    }
+}
+
+// Another exchange holding the process's DLC SAP is no fault of the card: the send says so, goes over
+// no other protocol and writes no switch; once the SAP is free the card is reached over DLC again.
+TEST_F(DeviceChannelLan, ASendFindingTheDlcSapTakenKeepsThePreference) {
+    PeerProcess udp = StartPeer("udp");
+    PeerProcess dlc = StartPeer("dlc");
+    ASSERT_TRUE(udp.WaitReady());
+    ASSERT_TRUE(dlc.WaitReady());
+    WriteDevice(kProtocolIp | kProtocolDlc, kProtocolDlc);
+    {
+        DlcTransport otherExchange(1, 1, 0, nullptr, nullptr);
+        ASSERT_EQ(otherExchange.Bind(0), kDlcOk);
+        DeviceChannel channel(1, 1, 0, nullptr, nullptr);
+        EXPECT_EQ(Run(channel, "get").sent, kDlcSapInUse);
+        EXPECT_EQ(PreferredProtocol(kPeerStation), std::optional<std::uint32_t>(kProtocolDlc));
+    }
+    EXPECT_EQ(LinesBeforeMarker(udp, kProtocolIp), std::vector<std::string>{});
+    EXPECT_EQ(LinesBeforeMarker(dlc, kProtocolDlc), std::vector<std::string>{});
+    DeviceChannel channel(1, 1, 0, nullptr, nullptr);
+    const Exchange exchange = Run(channel, "get");
+    EXPECT_EQ(exchange.received, kTransportOk);
+    EXPECT_EQ(channel.CurrentProtocol(), kProtocolDlc);
 }
 
 }  // namespace

@@ -131,11 +131,12 @@ TEST_F(DlcTransportTest, LocalAddressIsTheAdaptersEvenBeforeBind) {
     EXPECT_STREQ(text, kOwnStation);
 }
 
+// The refusal names the SAP in use, which a device channel tells apart from a failing card.
 TEST_F(DlcTransportTest, ASapInUseIsRefused) {
     DlcTransport first(1, 1, 0, nullptr, nullptr);
     ASSERT_EQ(first.Bind(12), kDlcOk);
     DlcTransport second(1, 1, 0, nullptr, nullptr);
-    EXPECT_EQ(second.Bind(12), kDlcFailed);
+    EXPECT_EQ(second.Bind(12), kDlcSapInUse);
     EXPECT_EQ(first.Bind(13), kDlcFailed) << "a transport binds once";
 }
 

@@ -69,7 +69,7 @@ EXPORT int vorsock_sendto(plat::SocketHandle, const char*, int length, int, cons
 
 EXPORT int vorsock_select(int, plat::FdSet* readSet, plat::FdSet*, plat::FdSet* exceptSet,
                           const plat::TimeValue* timeout) {
-    gScript.waits.push_back(timeout != nullptr ? timeout->seconds : -1);
+    gScript.waits.push_back(timeout != nullptr ? timeout->seconds * 1000 + timeout->microseconds / 1000 : -1);
     gScript.readable = gScript.readable || std::exchange(gScript.arrivesInWait, false);
     if (exceptSet != nullptr) {
         plat::FdZero(*exceptSet);

@@ -21,7 +21,7 @@ struct SocketScript {
     int sends = 0;
     std::vector<std::uint8_t> destination{};  // the socket address of the last sendto, as given
     int receives = 0;                         // recvfrom calls, also those that would block
-    std::vector<std::int32_t> waits{};        // the seconds of each select, in order
+    std::vector<std::int32_t> waits{};        // the milliseconds of each select, in order
     std::vector<plat::SocketHandle> closed{};
     int cleanups = 0;
 };

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/services/CallCancel.h"
 #include "transport/IpxTransport.h"
 #include "transport/tests/ScriptedSockets.h"
 
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr const char* kAddress = "0000000100A0B1C2D3E4";
+constexpr std::int32_t kSlice = plat::kCallCancelSliceMs;
 
 class SocketTransportCounts : public ::testing::Test {
   protected:
@@ -50,8 +52,13 @@ TEST_F(SocketTransportCounts, EverySendIsTriedRetriesTimesUnlessTheConnectionIsL
     }
 }
 
-// Each retry waits with select up to the time-out, which a datagram that waits ends at once, then
-// takes the datagram; a retry in which nothing came takes nothing.
+// The selects of `retries` whole waits of `seconds` each, in slices that a Cancel can end.
+std::vector<std::int32_t> SlicedWaits(int retries, int seconds) {
+    return std::vector<std::int32_t>(static_cast<std::size_t>(retries * seconds * 1000 / kSlice), kSlice);
+}
+
+// Each retry waits with select up to the time-out, in slices, which a datagram that waits ends at
+// once, then takes the datagram; a retry in which nothing came takes nothing.
 TEST_F(SocketTransportCounts, EveryReceiveWaitsTheTimeOutOncePerRetryUnlessADatagramWaits) {
     struct Case {
         bool readable;
@@ -61,12 +68,12 @@ TEST_F(SocketTransportCounts, EveryReceiveWaitsTheTimeOutOncePerRetryUnlessAData
         std::vector<std::int32_t> waits;
         int receives;
     } cases[] = {
-        {false, false, 0, kTransportTimedOut, {3, 3}, 0},
-        {true, false, 0, kTransportOk, {3}, 1},
-        {false, true, 0, kTransportOk, {3}, 1},
-        {true, false, plat::kWsaEmsgsize, kTransportReceiveFailed, {3, 3}, 2},  // a datagram too large is
-                                                                                // lost
-        {true, false, plat::kWsaEconnreset, kTransportNotOpen, {3}, 1},
+        {false, false, 0, kTransportTimedOut, SlicedWaits(2, 3), 0},
+        {true, false, 0, kTransportOk, {kSlice}, 1},
+        {false, true, 0, kTransportOk, {kSlice}, 1},
+        {true, false, plat::kWsaEmsgsize, kTransportReceiveFailed, {kSlice, kSlice}, 2},  // a datagram too
+                                                                                          // large is lost
+        {true, false, plat::kWsaEconnreset, kTransportNotOpen, {kSlice}, 1},
     };
     for (const Case& c : cases) {
         *script_ =
@@ -77,6 +84,22 @@ TEST_F(SocketTransportCounts, EveryReceiveWaitsTheTimeOutOncePerRetryUnlessAData
         EXPECT_EQ(script_->waits, c.waits) << c.readable << c.arrivesInWait << ", " << c.error;
         EXPECT_EQ(script_->receives, c.receives) << c.readable << c.arrivesInWait << ", " << c.error;
     }
+}
+
+// A call cancelled before it sends or waits does neither, even with a datagram waiting: it ends as
+// one that got no answer.
+TEST_F(SocketTransportCounts, ACancelledCallNeitherSendsNorWaits) {
+    *script_ = SocketScript{.readable = true};
+    IpxTransport transport(3, 3, 0, nullptr, nullptr);
+    ASSERT_EQ(transport.Bind(0), kTransportOk);
+    auto token = std::make_shared<plat::CallCancel>();
+    const plat::CallCancelScope scope(token);
+    token->Cancel();
+    EXPECT_EQ(transport.SendTo("x", 1, kAddress, 0x900F), kTransportSendFailed);
+    EXPECT_EQ(ReceiveOne(transport), kTransportTimedOut);
+    EXPECT_EQ(script_->sends, 0);
+    EXPECT_TRUE(script_->waits.empty());
+    EXPECT_EQ(script_->receives, 0);
 }
 
 TEST_F(SocketTransportCounts, ASocketIsClosedOnceAndOneNeverMadeNever) {
