@@ -2,9 +2,13 @@
 // answers nothing: a thread of its own queues a key for the console every 20 ms, as the window system
 // would, and Esc two seconds into the command; each key is timed from its queuing to its handling on
 // the console's thread. The figure is the longest such time over every command that waits on a card.
+// Then what a Cancel lets go of: the time from Cancel in a wait on a silent card that speaks DLC to
+// Printer Status of another such card shown, and from SIGTERM to the program's end with cancelled
+// calls to a silent card still in flight (the real program, driven by console_end_driver).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,8 +28,11 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+
 #include "console/CommandWiring.h"
 #include "console/cardcalls/CardWait.h"
+#include "console/cardcalls/frmCardWait.h"
 #include "console/configuration/frmConfiguration.h"
 #include "console/core/ConsoleApplication.h"
 #include "console/core/ConsoleState.h"
@@ -33,6 +40,8 @@
 #include "console/core/NewLook.h"
 #include "console/core/PrinterList.h"
 #include "console/core/QueuePump.h"
+#include "console/properties/frmPrStatus.h"
+#include "console/tests/DrivenConsole.h"
 #include "platform/store/StoreKeyHandle.h"
 #include "platform/store/StorePaths.h"
 #include "tests/SimulatorProcess.h"
@@ -42,6 +51,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kSilentMac = "00005E520001";
+// Two cards that speak DLC alone: every exchange with them takes the process's one SAP.
+constexpr const char* kSilentDlcMac = "00005E520003";
+constexpr const char* kCalmDlcMac = "00005E520004";
+constexpr auto kCancelAfter = std::chrono::seconds(1);
 constexpr auto kKeyEvery = std::chrono::milliseconds(20);
 constexpr auto kEscapeAfter = std::chrono::seconds(2);
 // A key nothing in the console takes: the probe's own.
@@ -131,7 +144,9 @@ class ProbedApplication : public console::ConsoleApplication {
 // A console that has detected one card, which then falls silent; exchanges wait as long as a site's.
 struct Bench {
     bool Open(std::string& error) {
-        if (!cards.Start(std::string("card Silent mac=") + kSilentMac + " ip=127.0.52.1 protocols=ip\n",
+        if (!cards.Start(std::string("card Silent mac=") + kSilentMac + " ip=127.0.52.1 protocols=ip\n" +
+                             "card SilentDlc mac=" + kSilentDlcMac + " ip=0.0.0.0 protocols=dlc\n" +
+                             "card CalmDlc mac=" + kCalmDlcMac + " ip=0.0.0.0 protocols=dlc\n",
                          error)) {
             return false;
         }
@@ -155,9 +170,12 @@ struct Bench {
             error = "the card could not be made silent";
             return false;
         }
-        window->List()->SelectMac(kSilentMac);
-        emit window->List()->ItemClicked();
+        Select(kSilentMac);
         return true;
+    }
+    void Select(const char* mac) {
+        window->List()->SelectMac(mac);
+        emit window->List()->ItemClicked();
     }
     ~Bench() {
         cards.Command("fault Silent all clear");
@@ -247,6 +265,87 @@ void BM_InputWaitDuringACommandOnASilentCard(benchmark::State& bench, const Comm
     bench.counters["longest_input_wait_ms"] = longest;
 }
 
+// Runs act once the window of type Window is up and visible; polls every few milliseconds.
+template <typename Window>
+void OnWindow(QTimer& poll, const std::function<void(Window&)>& act) {
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, act] {
+        auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+        if (window != nullptr && window->isVisible()) {
+            poll.stop();
+            act(*window);
+        }
+    });
+    poll.start();
+}
+
+// Printer Status on the silent DLC card, cancelled a moment into its wait; then Printer Status on the
+// other DLC card, timed from the Cancel to its dialog shown.
+void BM_StatusOfAnotherCardAfterACancel(benchmark::State& bench) {
+    if (gBench == nullptr) {
+        bench.SkipWithError("no console");
+        return;
+    }
+    for (auto _ : bench) {
+        if (gBench->cards.Command("fault SilentDlc all silent") != "ok") {
+            bench.SkipWithError("the card could not be made silent");
+            return;
+        }
+        Clock::time_point cancelled;
+        QTimer cancel;
+        OnWindow<console::frmCardWait>(cancel, [&](console::frmCardWait& box) {
+            QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(kCancelAfter), &box,
+                               [&] {
+                                   cancelled = Clock::now();
+                                   box.CancelButton()->click();
+                               });
+        });
+        gBench->Select(kSilentDlcMac);
+        gBench->window->Action("mnuPrStatus")->trigger();
+        std::optional<Clock::time_point> shown;
+        QTimer status;
+        OnWindow<console::frmPrStatus>(status, [&](console::frmPrStatus& dialog) {
+            shown = Clock::now();
+            dialog.reject();
+        });
+        gBench->Select(kCalmDlcMac);
+        gBench->window->Action("mnuPrStatus")->trigger();
+        gBench->cards.Command("fault SilentDlc all clear");
+        if (!shown) {
+            bench.SkipWithError("Printer Status of the other card never showed");
+            return;
+        }
+        bench.SetIterationTime(std::chrono::duration<double>(*shown - cancelled).count());
+    }
+}
+
+// The real program, two waits on the silent card cancelled, then SIGTERM: timed to its end.
+void BM_SigtermToEndWithCancelledCallsInFlight(benchmark::State& bench) {
+    if (gBench == nullptr) {
+        bench.SkipWithError("no console");
+        return;
+    }
+    for (auto _ : bench) {
+        gBench->cards.Command("fault Silent all clear");
+        consoletest::DrivenConsole program;
+        const QString errors = QDir::temp().filePath("console_card_wait_bench.err");
+        if (!program.Start({"cancel", "mnuPrStatus", kSilentMac, "2", "signal"}, errors) ||
+            !program.WaitFor("detected") || gBench->cards.Command("fault Silent all silent") != "ok" ||
+            !program.Go() || !program.WaitFor("cancelled 2")) {
+            bench.SkipWithError("the program did not cancel its waits");
+            return;
+        }
+        const Clock::time_point signalled = Clock::now();
+        program.Signal(SIGTERM);
+        if (program.End(60000) == "still running") {
+            bench.SkipWithError("the program did not end");
+            return;
+        }
+        bench.SetIterationTime(std::chrono::duration<double>(Clock::now() - signalled).count());
+    }
+    gBench->cards.Command("fault Silent all silent");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -267,6 +366,17 @@ int main(int argc, char** argv) {
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+    }
+    for (const auto& [name, function] :
+         {std::pair{"BM_StatusOfAnotherCardAfterACancel", &BM_StatusOfAnotherCardAfterACancel},
+          std::pair{"BM_SigtermToEndWithCancelledCallsInFlight",
+                    &BM_SigtermToEndWithCancelledCallsInFlight}}) {
+        benchmark::RegisterBenchmark(name, function)
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

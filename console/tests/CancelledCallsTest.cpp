@@ -99,8 +99,8 @@ TEST_F(CancelledCallsTest, AWriteCancelledOnASilentCardNeverLandsWhenItAnswersAg
         EXPECT_EQ(cards_.Number("Silent", kSetsTakenOid), sets) << "the cancelled set never landed";
         EXPECT_EQ(Location(), location) << "the card kept its settings";
         ASSERT_FALSE(told.isEmpty());
-        EXPECT_EQ(told.back(), "Cancelled. The print server may already have carried out: " +
-                                   QString(write.name) + ".");
+        EXPECT_EQ(told.back(),
+                  "Cancelled. The print server may already have carried out: " + QString(write.name) + ".");
     }
 }
 

@@ -3,89 +3,27 @@
 // and after waits on a silent card were cancelled, a stop signal or the window's close ends the
 // program although the cancelled calls could wait for minutes more. No sanitizer finds a fault.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <string>
-#include <vector>
 
-#include "tests/ChildLines.h"
+#include "console/tests/DrivenConsole.h"
 #include "tests/QuickExchanges.h"
 #include "tests/SimulatorProcess.h"
-
-extern char** environ;
 
 namespace consoletest {
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr const char* kSilentMac = "00005E520001";
 constexpr const char* kLocationOid = "1.3.6.1.2.1.1.6.0";
 constexpr const char* kSetsTakenOid = "1.3.6.1.2.1.11.17.0";
-// A bound for a loaded machine on what comes from another process (the console's start, a line).
-constexpr auto kAcross = 120s;
 // A cancelled call to the silent card would go on for two minutes: the program must not wait for it.
 constexpr int kExchangeSeconds = 60;
 constexpr int kEndsWithinMs = 30000;
-
-// The console driven from inside (console_end_driver), its output read line by line.
-class DrivenConsole {
-  public:
-    ~DrivenConsole() {
-        if (pid_ > 0 && testsupport::EndOfChild(pid_) == "still running") {
-            kill(pid_, SIGKILL);
-        }
-        if (pid_ > 0) {
-            waitpid(pid_, nullptr, 0);
-        }
-        if (output_ >= 0) {
-            close(output_);
-        }
-    }
-    bool Start(const std::vector<std::string>& arguments, const QString& errorFile) {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0) {
-            return false;
-        }
-        std::vector<char*> argv{const_cast<char*>(CONSOLE_END_DRIVER)};
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        const QByteArray errors = errorFile.toLocal8Bit();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.constData(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-        const int spawned = posix_spawn(&pid_, CONSOLE_END_DRIVER, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeEnds[1]);
-        output_ = pipeEnds[0];
-        return spawned == 0;
-    }
-    ::testing::AssertionResult Says(const std::string& line) {
-        return testsupport::ChildSays(pid_, output_, unread_, line, kAcross);
-    }
-    void Signal(int signal) const { kill(pid_, signal); }
-    // How it ended ("exit status 0"), or "still running" after waitMs.
-    std::string End(int waitMs) const { return testsupport::EndOfChild(pid_, waitMs); }
-
-  private:
-    pid_t pid_ = -1;
-    int output_ = -1;
-    std::string unread_;
-};
 
 class ConsoleEndTest : public ::testing::Test {
   protected:
@@ -154,10 +92,12 @@ TEST_F(ConsoleEndTest, AfterCancelledWaitsOnASilentCardTheProgramEnds) {
     } ends[] = {{"signal", "SIGTERM"}, {"close", "the window's close"}};
     for (const auto& end : ends) {
         SCOPED_TRACE(end.name);
-        ASSERT_EQ(cards_.Command("fault Silent all silent"), "ok");
         DrivenConsole console;
         ASSERT_TRUE(console.Start({"cancel", "mnuPrStatus", kSilentMac, "2", end.end}, ErrorFile()));
-        ASSERT_TRUE(console.Says("cancelled"));
+        ASSERT_TRUE(console.Says("detected"));
+        ASSERT_EQ(cards_.Command("fault Silent all silent"), "ok");
+        ASSERT_TRUE(console.Go());
+        ASSERT_TRUE(console.Says("cancelled 2"));
         if (std::string(end.end) == "signal") {
             console.Signal(SIGTERM);
         }

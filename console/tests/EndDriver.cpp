@@ -4,15 +4,20 @@
 //   console_end_driver question MENU MAC
 //       runs the command and says "question" once its question box is up (the real box).
 //   console_end_driver cancel MENU MAC COUNT signal|close
+//       says "detected", and once a line comes on its standard input (the card has fallen silent)
 //       runs the command COUNT times, each time pressing Cancel in its wait box once the box is up,
-//       then says "cancelled"; with close it then closes its window.
+//       then says "cancelled N" (the waits it cancelled); with close it then closes its window.
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "console/ConsoleProgram.h"
@@ -65,15 +70,32 @@ void Run(const Scenario& scenario, console::NewLook& window) {
         window.RunCommand(scenario.menu);
         return;
     }
-    Watch([] { return Front<console::frmCardWait>() != nullptr && Front<console::frmCardWait>()->isVisible(); },
-          [] { Front<console::frmCardWait>()->CancelButton()->click(); });
+    auto cancelled = std::make_shared<int>(0);
+    Watch(
+        [] { return Front<console::frmCardWait>() != nullptr && Front<console::frmCardWait>()->isVisible(); },
+        [cancelled] {
+            ++*cancelled;
+            Front<console::frmCardWait>()->CancelButton()->click();
+        });
     for (int i = 0; i < scenario.count; ++i) {
         window.RunCommand(scenario.menu);
     }
-    Say("cancelled");
+    Say(("cancelled " + std::to_string(*cancelled)).c_str());
     if (scenario.end == "close") {
         window.close();
     }
+}
+
+// Runs the scenario once a line comes on the standard input.
+void RunOnInput(const Scenario& scenario, console::NewLook& window) {
+    Say("detected");
+    auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &window);
+    QObject::connect(input, &QSocketNotifier::activated, &window, [input, scenario, &window] {
+        char line[64];
+        [[maybe_unused]] const ssize_t got = read(STDIN_FILENO, line, sizeof line);
+        input->setEnabled(false);
+        Run(scenario, window);
+    });
 }
 
 }  // namespace
@@ -89,6 +111,12 @@ int main(int argc, char** argv) {
     }
     int programArgc = 1;
     return console::RunConsoleProgram(programArgc, argv, [scenario](console::NewLook& window) {
-        QTimer::singleShot(0, &window, [scenario, &window] { Run(scenario, window); });
+        QTimer::singleShot(0, &window, [scenario, &window] {
+            if (scenario.kind == "cancel") {
+                RunOnInput(scenario, window);
+            } else {
+                Run(scenario, window);
+            }
+        });
     });
 }

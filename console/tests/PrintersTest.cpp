@@ -21,6 +21,7 @@
 #include <functional>
 #include <thread>
 
+#include "console/cardcalls/CardWait.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/InstalledPrinters.h"
 #include "console/core/Libraries.h"
@@ -314,6 +315,43 @@ TEST_F(PrintersTest, AJobQueueWaitingForAStuckSpoolerGivesWayToCancel) {
     dialog.mnuRefresh_Click();
     EXPECT_NE(Item(dialog, "waiting"), nullptr);
     EXPECT_TRUE(cupsd_->Cancel(job));
+    ASSERT_EQ(Shell("cupsenable Card-1"), "");
+}
+
+// A spooler call cannot be interrupted: while the cancelled one still waits on the stuck spooler, a
+// refresh tick starts no other beside it; once the spooler answers, the ticks refresh again.
+TEST_F(PrintersTest, ATickStartsNoSpoolerCallWhileACancelledOneIsUnderWay) {
+    consoletest::MessageRecorder messages;
+    ASSERT_EQ(Shell("cupsdisable Card-1"), "");
+    const int job = Print("Card-1", "waiting", 10);
+    ASSERT_GT(job, 0);
+    frmJobQueue dialog;
+    dialog.show();
+    ASSERT_NE(Item(dialog, "waiting"), nullptr);
+
+    cupsd_->Freeze(true);
+    consoletest::OnWaitBox([](frmCardWait& box) { QTest::mouseClick(box.CancelButton(), Qt::LeftButton); });
+    dialog.Action(4)->trigger();  // View > Refresh, cancelled
+    // A wait the tick started would be up at once or later: it is Cancelled too, and counted.
+    int waits = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (frmCardWait* box = consoletest::ShownWaitBox()) {
+            ++waits;
+            box->reject();
+        }
+    });
+    watch.start(5);
+    QMetaObject::invokeMethod(dialog.RefreshTimer(), "timeout");  // the timer's tick
+    EXPECT_EQ(waits, 0) << "the tick started a call beside the cancelled one";
+
+    watch.stop();
+
+    cupsd_->Freeze(false);
+    console::AwaitCardWorkers();  // the cancelled call ends with the spooler's answer
+    EXPECT_TRUE(cupsd_->Cancel(job));
+    QMetaObject::invokeMethod(dialog.RefreshTimer(), "timeout");
+    EXPECT_EQ(Item(dialog, "waiting"), nullptr) << "the tick refreshed the list once the spooler answered";
     ASSERT_EQ(Shell("cupsenable Card-1"), "");
 }
 
