@@ -3,8 +3,9 @@
 // would, and Esc two seconds into the command; each key is timed from its queuing to its handling on
 // the console's thread. The figure is the longest such time over every command that waits on a card.
 // Then what a Cancel lets go of: the time from Cancel in a wait on a silent card that speaks DLC to
-// Printer Status of another such card shown, and from SIGTERM to the program's end with cancelled
-// calls to a silent card still in flight (the real program, driven by console_end_driver).
+// Printer Status of another such card shown, and from SIGTERM to the program's end with calls to a
+// silent card in flight, two cancelled and one waited for (the real program, driven by
+// console_end_driver).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -173,17 +174,19 @@ struct Bench {
         Select(kSilentMac);
         return true;
     }
-    void Select(const char* mac) {
-        window->List()->SelectMac(mac);
-        emit window->List()->ItemClicked();
-    }
-    ~Bench() {
+    void CloseConsole() {
         cards.Command("fault Silent all clear");
         console::AwaitCardWorkers();
         if (window != nullptr) {
             window->close();
+            window.reset();
         }
     }
+    void Select(const char* mac) {
+        window->List()->SelectMac(mac);
+        emit window->List()->ItemClicked();
+    }
+    ~Bench() { CloseConsole(); }
 
     consoletest::SimulatorProcess cards;
     console::QueuePump pump;
@@ -250,7 +253,7 @@ const Command kCommands[] = {FromMenu("mnuPrStatus"),
                              {"mnuConfigure.OK", NetworkInterfaceOk}};
 
 void BM_InputWaitDuringACommandOnASilentCard(benchmark::State& bench, const Command* command) {
-    if (gBench == nullptr) {
+    if (gBench == nullptr || gBench->window == nullptr) {
         bench.SkipWithError("no console");
         return;
     }
@@ -282,7 +285,7 @@ void OnWindow(QTimer& poll, const std::function<void(Window&)>& act) {
 // Printer Status on the silent DLC card, cancelled a moment into its wait; then Printer Status on the
 // other DLC card, timed from the Cancel to its dialog shown.
 void BM_StatusOfAnotherCardAfterACancel(benchmark::State& bench) {
-    if (gBench == nullptr) {
+    if (gBench == nullptr || gBench->window == nullptr) {
         bench.SkipWithError("no console");
         return;
     }
@@ -319,19 +322,21 @@ void BM_StatusOfAnotherCardAfterACancel(benchmark::State& bench) {
     }
 }
 
-// The real program, two waits on the silent card cancelled, then SIGTERM: timed to its end.
+// The real program, two waits on the silent card cancelled and a third under way, then SIGTERM: timed
+// to its end. Last: the console in this process is closed first.
 void BM_SigtermToEndWithCancelledCallsInFlight(benchmark::State& bench) {
     if (gBench == nullptr) {
         bench.SkipWithError("no console");
         return;
     }
+    gBench->CloseConsole();  // the program takes the trap listeners' ports of the network
     for (auto _ : bench) {
         gBench->cards.Command("fault Silent all clear");
         consoletest::DrivenConsole program;
         const QString errors = QDir::temp().filePath("console_card_wait_bench.err");
-        if (!program.Start({"cancel", "mnuPrStatus", kSilentMac, "2", "signal"}, errors) ||
+        if (!program.Start({"cancel", "mnuPrStatus", kSilentMac, "2", "waiting"}, errors) ||
             !program.WaitFor("detected") || gBench->cards.Command("fault Silent all silent") != "ok" ||
-            !program.Go() || !program.WaitFor("cancelled 2")) {
+            !program.Go() || !program.WaitFor("cancelled 2") || !program.WaitFor("waiting")) {
             bench.SkipWithError("the program did not cancel its waits");
             return;
         }

@@ -89,7 +89,7 @@ TEST_F(ConsoleEndTest, AfterCancelledWaitsOnASilentCardTheProgramEnds) {
     const struct {
         const char* end;
         const char* name;
-    } ends[] = {{"signal", "SIGTERM"}, {"close", "the window's close"}};
+    } ends[] = {{"signal", "SIGTERM"}, {"close", "the window's close"}, {"waiting", "SIGTERM during a wait"}};
     for (const auto& end : ends) {
         SCOPED_TRACE(end.name);
         DrivenConsole console;
@@ -98,7 +98,10 @@ TEST_F(ConsoleEndTest, AfterCancelledWaitsOnASilentCardTheProgramEnds) {
         ASSERT_EQ(cards_.Command("fault Silent all silent"), "ok");
         ASSERT_TRUE(console.Go());
         ASSERT_TRUE(console.Says("cancelled 2"));
-        if (std::string(end.end) == "signal") {
+        if (std::string(end.end) == "waiting") {
+            ASSERT_TRUE(console.Says("waiting"));
+        }
+        if (std::string(end.end) != "close") {
             console.Signal(SIGTERM);
         }
         EXPECT_EQ(console.End(kEndsWithinMs), "exit status 0");

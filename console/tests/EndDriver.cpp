@@ -3,10 +3,11 @@
 // it sees; the test then ends it as a person would (a stop signal, or its window closed).
 //   console_end_driver question MENU MAC
 //       runs the command and says "question" once its question box is up (the real box).
-//   console_end_driver cancel MENU MAC COUNT signal|close
+//   console_end_driver cancel MENU MAC COUNT signal|close|waiting
 //       says "detected", and once a line comes on its standard input (the card has fallen silent)
 //       runs the command COUNT times, each time pressing Cancel in its wait box once the box is up,
-//       then says "cancelled N" (the waits it cancelled); with close it then closes its window.
+//       then says "cancelled N" (the waits it cancelled); with close it then closes its window, with
+//       waiting it runs the command once more and says "waiting" once its wait box is up.
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -71,18 +72,26 @@ void Run(const Scenario& scenario, console::NewLook& window) {
         return;
     }
     auto cancelled = std::make_shared<int>(0);
+    const int count = scenario.count;
     Watch(
         [] { return Front<console::frmCardWait>() != nullptr && Front<console::frmCardWait>()->isVisible(); },
-        [cancelled] {
-            ++*cancelled;
-            Front<console::frmCardWait>()->CancelButton()->click();
+        [cancelled, count, said = false]() mutable {
+            if (*cancelled < count) {
+                ++*cancelled;
+                Front<console::frmCardWait>()->CancelButton()->click();
+            } else if (!said) {
+                said = true;
+                Say("waiting");
+            }
         });
-    for (int i = 0; i < scenario.count; ++i) {
+    for (int i = 0; i < count; ++i) {
         window.RunCommand(scenario.menu);
     }
     Say(("cancelled " + std::to_string(*cancelled)).c_str());
     if (scenario.end == "close") {
         window.close();
+    } else if (scenario.end == "waiting") {
+        window.RunCommand(scenario.menu);
     }
 }
 
