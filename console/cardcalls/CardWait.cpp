@@ -232,7 +232,6 @@ bool WaitForCard(const QString& waitingText, std::function<void()> work) {
         return false;
     }
     auto outcome = std::make_shared<CardWorker::Shared>();
-    TheWorkers().Start(outcome, std::move(work));
     const BusyScope busy;
     QEventLoop loop;
     bool cancelled = false;
@@ -254,7 +253,10 @@ bool WaitForCard(const QString& waitingText, std::function<void()> work) {
         }
     });
     check.start(kCheckEveryMs);
-    if (!outcome->done && loop.exec() != kEndedByWait) {
+    // Started from inside the loop: a loop that returns at once (the application's was told to exit)
+    // starts no call at all.
+    QTimer::singleShot(0, &loop, [&] { TheWorkers().Start(outcome, std::move(work)); });
+    if (loop.exec() != kEndedByWait) {
         State().ending = true;  // the application's loop was told to exit
     }
     gLastBoxEnded = box.isVisible() ? std::optional(std::chrono::steady_clock::now()) : std::nullopt;

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
 #include <string>
 
 #include "console/cardcalls/CardWait.h"
@@ -28,18 +29,21 @@ constexpr int kExchangeSeconds = 60;
 // Far less than the cancelled call's own end, and a generous bound on a loaded machine.
 constexpr int kSoonMs = 40000;
 
-// Presses the real Cancel of the next wait box once it is up.
-void CancelNextWait() {
+// Presses the real Cancel of the next wait box once it is up; says whether it did.
+std::shared_ptr<bool> CancelNextWait() {
+    auto cancelled = std::make_shared<bool>(false);
     auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [poll] {
+    QObject::connect(poll, &QTimer::timeout, [poll, cancelled] {
         auto* box = qobject_cast<console::frmCardWait*>(QApplication::activeModalWidget());
         if (box != nullptr && box->isVisible()) {
             poll->deleteLater();
             poll->stop();
             box->CancelButton()->click();
+            *cancelled = true;
         }
     });
     poll->start(20);
+    return cancelled;
 }
 
 class CancelledCallsTest : public CommandsFixture {
@@ -90,9 +94,10 @@ TEST_F(CancelledCallsTest, AWriteCancelledOnASilentCardNeverLandsWhenItAnswersAg
             }
             return console::kOk;
         });
-        CancelNextWait();
+        const auto cancelled = CancelNextWait();
         FromMenu(write.menu);
         boxes_.Install();
+        ASSERT_TRUE(*cancelled) << told.join(" | ").toStdString();
         // The card answers again at once: a call that went on would resend its set now.
         ASSERT_EQ(cards_.Command("fault Silent all clear"), "ok");
         console::AwaitCardWorkers();
@@ -107,8 +112,9 @@ TEST_F(CancelledCallsTest, AWriteCancelledOnASilentCardNeverLandsWhenItAnswersAg
 TEST_F(CancelledCallsTest, AfterACancelledWaitOnASilentDlcCardAnotherCardsStatusOpensSoon) {
     ASSERT_EQ(cards_.Command("fault Silent all silent"), "ok");
     Select(kSilentMac);
-    CancelNextWait();
+    const auto cancelled = CancelNextWait();
     FromMenu("mnuPrStatus");
+    ASSERT_TRUE(*cancelled) << boxes_.Texts().join(" | ").toStdString();
 
     Select(kCalmMac);
     bool opened = false;
@@ -119,7 +125,7 @@ TEST_F(CancelledCallsTest, AfterACancelledWaitOnASilentDlcCardAnotherCardsStatus
     QElapsedTimer took;
     took.start();
     FromMenu("mnuPrStatus");
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(opened) << boxes_.Texts().join(" | ").toStdString();
     EXPECT_LT(took.elapsed(), kSoonMs) << "it waited for the cancelled call's SAP";
 }
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -16,9 +17,11 @@
 #include <QTreeWidget>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "console/cardcalls/CardWait.h"
@@ -30,6 +33,7 @@
 #include "console/core/PrinterCommands.h"
 #include "console/core/PrinterList.h"
 #include "console/core/QueuePump.h"
+#include "console/core/StartUp.h"
 #include "console/core/StringTable.h"
 #include "console/core/dialogs/frmDocumentSettings.h"
 #include "console/core/dialogs/frmJobQueue.h"
@@ -141,7 +145,10 @@ class PrintersTest : public ::testing::Test {
         delete bed_;
     }
 
-    void SetUp() override {
+    void SetUp() override { ChooseTheFirstCard(); }
+
+    // The row of the first card is the current one, as a click chooses it.
+    void ChooseTheFirstCard() {
         MatchInstalledPrinters();
         BuildPrinterRows();
         State().currentRow = -1;
@@ -522,6 +529,54 @@ TEST_F(PrintersTest, AddPortSaysWhenCupsRefusesTheQueueAndShowsThePortAddedAllTh
     console->close();
     Shell("lpadmin -x Card-2");
     Shell("lpadmin -x Holder");
+}
+
+// The window's close with a spooler call still stuck: the console waits for it a moment only, and
+// leaves it running with everything it uses (the library's clean-up is skipped).
+TEST_F(PrintersTest, TheWindowsCloseLeavesAStuckSpoolerCallRunning) {
+    consoletest::MessageRecorder messages;
+    console::QueuePump pump;
+    std::unique_ptr<NewLook> console = OpenConsole();
+    LoadPrintServerTable();
+    ASSERT_NO_FATAL_FAILURE(ChooseTheFirstCard());
+    ASSERT_EQ(Shell("cupsdisable Card-1"), "");
+    const int job = Print("Card-1", "waiting", 10);
+    ASSERT_GT(job, 0);
+    {
+        frmJobQueue dialog;
+        dialog.show();
+        cupsd_->Freeze(true);
+        consoletest::OnWaitBox(
+            [](frmCardWait& box) { QTest::mouseClick(box.CancelButton(), Qt::LeftButton); });
+        dialog.Action(4)->trigger();  // View > Refresh, cancelled: its call waits on the spooler
+    }
+    // Should the close wait for the call after all, the spooler goes on well past the bound.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool closed = false;
+    std::thread thaw([&] {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(120), [&] { return closed; });
+        cupsd_->Freeze(false);
+    });
+    QElapsedTimer took;
+    took.start();
+    console->close();
+    const qint64 closing = took.elapsed();
+    {
+        const std::lock_guard lock(mutex);
+        closed = true;
+    }
+    changed.notify_one();
+    thaw.join();
+    EXPECT_LT(closing, 30000) << "the close waited for the stuck call";
+    EXPECT_TRUE(console->LeftCallsRunning());
+
+    console::AwaitCardWorkers();
+    console::ShutDown();     // what the program's end left to the process's end
+    State().ending = false;  // the later tests' dialogs belong to no ending console
+    EXPECT_TRUE(cupsd_->Cancel(job));
+    ASSERT_EQ(Shell("cupsenable Card-1"), "");
 }
 
 }  // namespace
