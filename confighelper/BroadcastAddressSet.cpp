@@ -5,6 +5,7 @@
 #include "confighelper/DeadlineReceive.h"
 #include "confighelper/Halbrin.h"
 #include "confighelper/LibrarySettings.h"
+#include "platform/services/CallCancel.h"
 #include "platform/services/ExportGuard.h"
 #include "transport/DeviceStorePath.h"
 #include "transport/DottedAddress.h"
@@ -64,6 +65,10 @@ HelperResult GiveAddress(const char* text, std::uint32_t address,
             return kHelperOk;
         case Occupant::kNobody:
             break;
+    }
+    // A cancelled ask heard nobody because it stopped listening: no address is given.
+    if (plat::CallCancelled()) {
+        return kHelperNoAnswer;
     }
     // Any card may answer the broadcast; the address counts as given once this card answers there.
     if (const HelperResult result = BroadcastSet(address, hardware); result != kHelperOk) {

@@ -1,24 +1,28 @@
 #include "confighelper/DeadlineReceive.h"
 
+#include "platform/services/CallCancel.h"
 #include "transport/WinsockTable.h"
 
 namespace {
 
-// True when the socket has a datagram within `waitMs`.
+// True when the socket has a datagram within `waitMs`. The wait goes in slices, so that a cancelled
+// call ends it soon after the Cancel, as if nothing had come.
 bool Readable(DatagramTransport::Socket socket, std::uint32_t waitMs) {
     WinsockTable sockets;
     plat::SocketsData data{};
     if (sockets.WSAStartup(plat::MakeVersion(1, 1), &data) != 0) {
         return false;
     }
-    plat::FdSet readSet;
-    plat::FdZero(readSet);
-    plat::FdAdd(static_cast<plat::SocketHandle>(socket), readSet);
-    const plat::TimeValue wait{static_cast<std::int32_t>(waitMs / 1000),
-                               static_cast<std::int32_t>(waitMs % 1000) * 1000};
-    const bool readable = sockets.select(0, &readSet, nullptr, nullptr, &wait) > 0;
+    const plat::SlicedWait readable = plat::WaitInSlices(waitMs, [&](std::uint32_t sliceMs) {
+        plat::FdSet readSet;
+        plat::FdZero(readSet);
+        plat::FdAdd(static_cast<plat::SocketHandle>(socket), readSet);
+        const plat::TimeValue wait{static_cast<std::int32_t>(sliceMs / 1000),
+                                   static_cast<std::int32_t>(sliceMs % 1000) * 1000};
+        return sockets.select(0, &readSet, nullptr, nullptr, &wait) > 0;
+    });
     sockets.WSACleanup();
-    return readable;
+    return readable == plat::SlicedWait::kReady;
 }
 
 }  // namespace
@@ -60,6 +64,6 @@ Answer AwaitAnswer(DatagramTransport& transport, std::uint32_t deadline, std::in
                 return nullptr;
             }
         }
-    } while (static_cast<std::int32_t>(deadline - plat::TickCount()) > 0);
+    } while (static_cast<std::int32_t>(deadline - plat::TickCount()) > 0 && !plat::CallCancelled());
     return nullptr;
 }

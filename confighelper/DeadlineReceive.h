@@ -7,7 +7,8 @@
 #include "transport/DatagramTransport.h"
 
 // Receives one datagram, waiting at most until `deadline` (a tick count). A transport with a socket
-// waits exactly the time left; a DLC transport waits in its own whole seconds.
+// waits exactly the time left; a DLC transport waits in its own whole seconds. A cancelled call
+// (CallCancel.h) ends the wait soon after the Cancel as if nothing had come.
 TransportResult ReceiveBefore(DatagramTransport& transport, std::uint32_t deadline,
                               std::vector<std::uint8_t>& buffer, std::uint32_t& length);
 

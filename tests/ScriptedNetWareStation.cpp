@@ -59,6 +59,9 @@ std::optional<plat::NetWareMessage> ScriptedNetWareStation::Reply(const plat::Ne
     }
     if (script) {
         if (std::optional<Answer> answer = script(request.fields, earlier)) {
+            if (answer->silent) {
+                return std::nullopt;
+            }
             return plat::NetWareMessage{true, request.session, request.id, answer->code, answer->fields};
         }
     }

@@ -23,6 +23,7 @@ class ScriptedNetWareStation {
     struct Answer {
         plat::NwCode code = plat::kNwSuccess;
         std::vector<std::string> fields;
+        bool silent = false;  // no reply at all
     };
     // Given the request's fields (the call's name, then its arguments) and how many requests of the
     // call came before it; nothing lets the network answer.

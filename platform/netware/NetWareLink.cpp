@@ -2,11 +2,13 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
 #include "platform/lan/LanSettings.h"
 #include "platform/netware/NetWareMessage.h"
+#include "platform/services/CallCancel.h"
 
 namespace plat {
 
@@ -53,11 +55,15 @@ NwCode NetWareLink::Call(const std::string& call, const std::vector<std::string>
         return kNwBadRequest;
     }
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        if (endpoint_->SendTo(network_, 4, bytes) != 0) {
+        // A cancelled call sends nothing more and ends as one that got no reply.
+        if (CallCancelled() || endpoint_->SendTo(network_, 4, bytes) != 0) {
             return kNwServerUnreachable;
         }
         if (std::optional<NwCode> code = AwaitReply(request.id, out)) {
             return *code;
+        }
+        if (CallCancelled()) {
+            return kNwServerUnreachable;
         }
         network_ = kAnyNetwork;  // the network may have moved to another station
     }
@@ -69,8 +75,13 @@ std::optional<NwCode> NetWareLink::AwaitReply(std::uint32_t id, std::vector<std:
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        pollfd readable{endpoint_->Fd(), POLLIN, 0};
-        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
+        // In slices, so that a Cancel ends the wait soon after it.
+        const SlicedWait wait = WaitInSlices(static_cast<std::uint64_t>(std::max<long long>(left.count(), 0)),
+                                             [&](std::uint32_t sliceMs) {
+                                                 pollfd readable{endpoint_->Fd(), POLLIN, 0};
+                                                 return poll(&readable, 1, static_cast<int>(sliceMs)) > 0;
+                                             });
+        if (left.count() <= 0 || wait != SlicedWait::kReady) {
             return std::nullopt;
         }
         std::optional<IpxDatagram> datagram = endpoint_->Receive();

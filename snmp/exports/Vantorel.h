@@ -23,7 +23,8 @@ extern "C" {
 // cannot be built; 25009 no decodable answer; 25010 no answer; 25011 the print server refused
 // (any error status); 25012 a get or get-next answer that does not fit, or holds a value without a
 // text form; or the device channel's own code when the request cannot be sent (20001 to 20009, or
-// the DLC transport's result).
+// the DLC transport's result, 9 when another exchange holds the DLC SAP). A call cancelled through
+// the calling thread's token (CallCancel.h) sends nothing more and returns 25010 unless answered.
 VANTOREL_API std::int32_t HelperSNMPTransact(const char* adapterName, std::int32_t operation, char* oidList,
                                              std::int32_t oidLength, char* valueText, std::int32_t* valueSize,
                                              std::int32_t count);
@@ -48,7 +49,8 @@ VANTOREL_API std::int32_t HelperSNMPRegisterTrapDestination(std::int32_t mode, c
                                                             std::int32_t unused1, std::int32_t unused2);
 
 // Sends the print server a get of its printer status object, which keeps this PC's trap
-// registration alive; no answer is awaited. Returns 0 when sent, else the send's result.
+// registration alive; no answer is awaited. Returns 0 when sent, else the send's result: 9 when
+// another exchange holds the DLC SAP (nothing was sent; it may be sent once the SAP is free).
 VANTOREL_API std::int32_t HelperTrapKeepAlive(const char* adapterName);
 
 // Builds a get (operation 0), get-next (1) or set (2) request for `count` bindings without sending

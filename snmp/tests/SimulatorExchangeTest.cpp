@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "snmp/tests/DeviceStoreEntry.h"
 #include "snmp/tests/LoopbackSocket.h"
 #include "tests/Eventually.h"
+#include "transport/DlcTransport.h"
 
 namespace snmp::test {
 namespace {
@@ -314,6 +316,38 @@ TEST_F(SimulatorExchangeTest, KeepAliveReachesThePrintServer) {
     ASSERT_EQ(HelperTrapKeepAlive(AdapterName(7).c_str()), 0);
     testsupport::Eventually([&] { return gets() != before; });
     EXPECT_EQ(gets(), before + 1);
+}
+
+// Another exchange holding this PC's DLC SAP is no fault of the card: a keep-alive or an exchange
+// that meets it sends nothing over any protocol, says so, and the card keeps DLC as its protocol.
+TEST_F(SimulatorExchangeTest, AnExchangeFindingTheDlcSapTakenSendsNothingAndKeepsThePreference) {
+    WriteCardEntry(5, 7, 4);
+    DlcInitialize();  // this program's own DLC layer, beside the library's
+    DlcTransport otherExchange(1, 1, 0, nullptr, nullptr);
+    ASSERT_EQ(otherExchange.Bind(0), kDlcOk);
+    auto requests = [] {
+        std::uint32_t count = 0;
+        simulator->Inspect(5, [&](sim::Card& c) { count = c.Counters().inPackets; });
+        return count;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::int32_t()> run;
+    } cases[] = {
+        {"keep-alive", [] { return HelperTrapKeepAlive(AdapterName(5).c_str()); }},
+        {"get",
+         [] {
+             std::string values;
+             return GetName(5, values);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t before = requests();
+        EXPECT_EQ(c.run(), kDlcSapInUse);
+        EXPECT_EQ(PreferredProtocol(5), 4u);
+        EXPECT_EQ(requests(), before);
+    }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "confighelper/tests/integration/HelperFixture.h"
 #include "netware/cardtable/CardServiceTable.h"
+#include "platform/services/CallCancel.h"
 #include "platform/services/ModuleLoader.h"
+#include "tests/Eventually.h"
 
 namespace helpertest {
 namespace {
@@ -78,6 +82,61 @@ TEST_F(DeviceExchangeTest, BroadcastSetWithoutAnAnswerOrWithBadArgumentsFails) {
     EXPECT_LT(plat::TickCount() - start, 2500u) << "one deadline for the whole broadcast wait";
     EXPECT_EQ(HelperBcastSet("127.1.9", AdapterName(card).c_str()), 1);
     EXPECT_EQ(HelperBcastSet("127.1.9.9", "00005E10"), 1);
+}
+
+class CancelledAddressSetTest : public DeviceExchangeTest {
+  protected:
+    CancelledAddressSetTest() { udpTimeOutInterval = 10; }  // long enough that the Cancel comes first
+
+    sim::AgentCounters Counters(std::size_t index) {
+        sim::AgentCounters counters;
+        cards->Inspect(index, [&](sim::Card& visited) { counters = visited.Counters(); });
+        return counters;
+    }
+};
+
+// An address set cancelled before it sends, or while it waits to hear who answers at the address,
+// sends nothing more: no broadcast set reaches the new card, which stays without an address.
+TEST_F(CancelledAddressSetTest, GivesNoAddressAndSendsNothingMore) {
+    sim::CardDescription fresh = NumberedCard(card, 2);
+    fresh.ip = {0, 0, 0, 0};
+    cards->AddCard(fresh);
+    // At the address asked about, a card that answers too late to count: it shows when the ask came.
+    sim::CardDescription late = NumberedCard(21, 2);
+    late.ip = {127, 1, 9, 9};
+    cards->AddCard(late);
+    StartCards();
+    sim::FaultSwitches slow;
+    slow.delayMs = 600000;
+    cards->SetFaults(1, sim::Protocol::Ip, slow);
+    struct Case {
+        const char* name;
+        bool cancelledFirst;
+        std::uint32_t asks;
+    } cases[] = {{"cancelled before it asks", true, 0},
+                 {"cancelled while it waits for the ask's answer", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t asksBefore = Counters(1).inGetRequests;
+        auto token = std::make_shared<plat::CallCancel>();
+        if (c.cancelledFirst) {
+            token->Cancel();
+        }
+        HelperResult result = -1;
+        std::thread call([&] {
+            const plat::CallCancelScope scope(token);
+            result = HelperBcastSet("127.1.9.9", AdapterName(card).c_str());
+        });
+        if (!c.cancelledFirst) {
+            EXPECT_TRUE(testsupport::Eventually([&] { return Counters(1).inGetRequests > asksBefore; }));
+            token->Cancel();
+        }
+        call.join();
+        EXPECT_EQ(result, kHelperNoAnswer);
+        EXPECT_EQ(Counters(1).inGetRequests - asksBefore, c.asks);
+        EXPECT_EQ(Counters(0).inSetRequests, 0u);
+        cards->Inspect(0, [](sim::Card& visited) { EXPECT_EQ(visited.Address(), (sim::Ipv4{0, 0, 0, 0})); });
+    }
 }
 
 TEST_F(DeviceExchangeTest, ZoneWalkReturnsTheCardsZones) {

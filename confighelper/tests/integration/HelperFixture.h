@@ -101,6 +101,8 @@ class HelperTest : public ::testing::Test {
     TextRecorder notices;
     // The listening time of a detection is twice this many seconds.
     std::uint32_t autoDetectTimeout = 1;
+    // The wait for one answer, in seconds.
+    std::uint32_t udpTimeOutInterval = 1;
 };
 
 }  // namespace helpertest

@@ -1,0 +1,65 @@
+// A NetWare call cancelled through the calling thread's token sends nothing more (no further try) and
+// ends as one the network never answered.
+#include <memory>
+
+#include "netware/tests/NetWareFixture.h"
+#include "platform/services/CallCancel.h"
+#include "tests/ScriptedNetWareStation.h"
+
+namespace {
+
+using nwtest::ScriptedNetWareStation;
+
+// The station answers in place of the fixture's own network, which stays off the LAN.
+class CancelledCallTest : public NetWareFixture {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(nwtest::StartCard(cards));
+        std::string error;
+        ASSERT_TRUE(station.Start(error)) << error;
+        for (const char* line : nwtest::kNetWareSeed) {
+            ASSERT_EQ(station.Control(line), "ok") << line;
+        }
+    }
+
+    ScriptedNetWareStation station;
+};
+
+TEST_F(CancelledCallTest, SendsNothingMoreAndEndsUnanswered) {
+    struct Case {
+        const char* name;
+        bool cancelledFirst;
+        int requests;
+    } cases[] = {{"cancelled before it is sent", true, 0}, {"cancelled while it waits", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = station.Requests("scan-objects");
+        auto token = std::make_shared<plat::CallCancel>();
+        if (c.cancelledFirst) {
+            token->Cancel();
+        }
+        station.Take("scan-objects", [](const std::vector<std::string>&, int) {
+            return ScriptedNetWareStation::Answer{.silent = true};
+        });
+        // The Cancel comes as the request reaches the station, long before the client would try again.
+        station.Watch([token](const std::vector<std::string>& fields) {
+            if (fields.at(0) == "scan-objects") {
+                token->Cancel();
+            }
+        });
+        char buffer[64];
+        std::uint32_t length = sizeof buffer - 1;
+        std::int32_t count = 0;
+        {
+            const plat::CallCancelScope scope(token);
+            NwListFs(buffer, &length, &count);  // a scan that ends unanswered ends the list
+        }
+        station.Watch(nullptr);
+        // A call answered after it: the station has seen every request the client sent before.
+        std::uint32_t treeLength = sizeof buffer - 1;
+        EXPECT_EQ(NwListTrees(buffer, &treeLength, &count), kNwOk);
+        EXPECT_EQ(station.Requests("scan-objects") - before, c.requests);
+    }
+}
+
+}  // namespace
