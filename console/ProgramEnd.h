@@ -4,8 +4,7 @@ namespace console {
 
 // Ends the program at once while a call to a card is still under way on a worker: nothing that call
 // uses is torn down (no static object is destroyed, no library unloaded, no thread joined). What was
-// written to the standard streams is flushed first, and a build with the leak checker runs the
-// check that a normal end would run.
+// written to the standard streams is flushed first.
 [[noreturn]] void EndLeavingCallsRunning(int code);
 
 }  // namespace console

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "console/tests/DrivenConsole.h"
+#include "platform/store/StoreKeyHandle.h"
+#include "platform/store/StorePaths.h"
 #include "tests/QuickExchanges.h"
 #include "tests/SimulatorProcess.h"
 
@@ -108,6 +110,25 @@ TEST_F(ConsoleEndTest, AfterCancelledWaitsOnASilentCardTheProgramEnds) {
         EXPECT_EQ(Faults(), "");
         ASSERT_EQ(cards_.Command("fault Silent all clear"), "ok");
     }
+}
+
+// A call that no cancel stops (as a spooler call to a stopped spooler): the program ends all the same,
+// leaving it running, and stores its display options. Its end runs no leak check (it would count what
+// the skipped teardown frees); the address and undefined behaviour checks stay on to the end, and the
+// other cases' ends are leak-checked.
+TEST_F(ConsoleEndTest, ACallThatCannotBeInterruptedIsLeftRunningAtTheEnd) {
+    DrivenConsole console;
+    ASSERT_TRUE(console.Start({"stuck", "-", "-"}, ErrorFile()));
+    ASSERT_TRUE(console.Says("cancelled 1"));
+    // Read at the start: only the end writes them again.
+    const auto display =
+        plat::StoreKeyHandle::Open(plat::kStoreLocalMachine, plat::kDisplayKey, plat::kStoreReadWrite);
+    ASSERT_TRUE(display.has_value());
+    ASSERT_EQ(display->DeleteValue("Options"), plat::kStoreOk);
+    console.Signal(SIGTERM);
+    EXPECT_EQ(console.End(kEndsWithinMs), "exit status 0");
+    EXPECT_EQ(Faults(), "");
+    EXPECT_TRUE(display->ReadText("Options").has_value()) << "the display options were stored";
 }
 
 }  // namespace

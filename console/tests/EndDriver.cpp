@@ -8,6 +8,9 @@
 //       runs the command COUNT times, each time pressing Cancel in its wait box once the box is up,
 //       then says "cancelled N" (the waits it cancelled); with close it then closes its window, with
 //       waiting it runs the command once more and says "waiting" once its wait box is up.
+//   console_end_driver stuck - -
+//       waits on a call that no cancel stops (it reads its standard input, as a spooler call to a
+//       stopped spooler waits), presses Cancel in its wait box and says "cancelled 1".
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,9 +25,11 @@
 #include <string>
 
 #include "console/ConsoleProgram.h"
+#include "console/cardcalls/CardWait.h"
 #include "console/cardcalls/frmCardWait.h"
 #include "console/core/NewLook.h"
 #include "console/core/PrinterList.h"
+#include "tests/QtPooledThreads.h"
 
 namespace {
 
@@ -57,7 +62,23 @@ struct Scenario {
     std::string end;
 };
 
+// A call that only its standard input ends: the program's end must not wait for it.
+void Stuck() {
+    Watch(
+        [] { return Front<console::frmCardWait>() != nullptr && Front<console::frmCardWait>()->isVisible(); },
+        [] { Front<console::frmCardWait>()->CancelButton()->click(); });
+    console::WaitForCard("Waiting for the print spooler", [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t got = read(STDIN_FILENO, &byte, 1);
+    });
+    Say("cancelled 1");
+}
+
 void Run(const Scenario& scenario, console::NewLook& window) {
+    if (scenario.kind == "stuck") {
+        Stuck();
+        return;
+    }
     window.List()->SelectMac(scenario.mac);
     emit window.List()->ItemClicked();
     if (scenario.kind == "question") {
@@ -119,7 +140,7 @@ int main(int argc, char** argv) {
         scenario.end = argv[5];
     }
     int programArgc = 1;
-    return console::RunConsoleProgram(programArgc, argv, [scenario](console::NewLook& window) {
+    const int code = console::RunConsoleProgram(programArgc, argv, [scenario](console::NewLook& window) {
         QTimer::singleShot(0, &window, [scenario, &window] {
             if (scenario.kind == "cancel") {
                 RunOnInput(scenario, window);
@@ -128,4 +149,6 @@ int main(int argc, char** argv) {
             }
         });
     });
+    AwaitPooledQtThreads();  // the application is gone: the leak check at exit follows
+    return code;
 }
