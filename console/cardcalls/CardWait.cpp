@@ -31,7 +31,7 @@ constexpr int kShowAfterMs = 300;  // a wait shorter than this shows nothing
 constexpr auto kFollowsWithin = std::chrono::milliseconds(200);
 constexpr int kCheckEveryMs = 10;
 
-constexpr int kEndedByWait = 1;   // what the wait's own loop answers; anything else is the console's end
+constexpr int kEndedByWait = 1;  // what the wait's own loop answers; anything else is the console's end
 constexpr auto kAwaitStep = std::chrono::milliseconds(10);
 
 }  // namespace

@@ -21,7 +21,8 @@ constexpr auto kPaintCheck = std::chrono::milliseconds(10);
 DeviceWork::DeviceWork(std::function<void(std::size_t)> work)
     : work_(std::move(work)),
       token_(std::make_shared<plat::CallCancel>()),
-      together_{kWorkers, {}, {}, 0, {}}, oneByOne_{1, {}, {}, 0, {}} {}
+      together_{kWorkers, {}, {}, 0, {}},
+      oneByOne_{1, {}, {}, 0, {}} {}
 
 DeviceWork::~DeviceWork() {
     Stop();

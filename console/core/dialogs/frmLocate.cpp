@@ -235,7 +235,8 @@ void frmLocate::Validate(const QString& address, int kind) {
     }
     if (!statusRead) {
         const PrintServerEntry* entry = FindServer(located_);
-        ShowTextMessage(LoadString(kAddedUnread) + (entry != nullptr ? entry->name : located_) + '.', kWarning);
+        ShowTextMessage(LoadString(kAddedUnread) + (entry != nullptr ? entry->name : located_) + '.',
+                        kWarning);
     }
     SaveCategory();
     BuildPrinterRows();
