@@ -9,11 +9,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/tests/DrivenConsole.h"
 #include "platform/store/StoreKeyHandle.h"
 #include "platform/store/StorePaths.h"
+#include "portmonitor/tests/PrivateCupsd.h"
 #include "tests/QuickExchanges.h"
 #include "tests/SimulatorProcess.h"
 
@@ -129,6 +132,33 @@ TEST_F(ConsoleEndTest, ACallThatCannotBeInterruptedIsLeftRunningAtTheEnd) {
     EXPECT_EQ(console.End(kEndsWithinMs), "exit status 0");
     EXPECT_EQ(Faults(), "");
     EXPECT_TRUE(display->ReadText("Options").has_value()) << "the display options were stored";
+}
+
+// The Job Queue up while the spooler stops answering (SIGSTOP): its refresh's wait is cancelled, the
+// call left waiting on the spooler, and SIGTERM ends the program all the same.
+TEST_F(ConsoleEndTest, WithTheJobQueueOnAStoppedSpoolerTheProgramEnds) {
+    portmon::test::PrivateCupsd cupsd;
+    std::string error;
+    ASSERT_TRUE(cupsd.Start(VORLANE_BACKEND, error)) << error;
+    ASSERT_TRUE(cupsd.AddQueue("Desk", "Desk"));
+    ASSERT_TRUE(cupsd.Print("Desk", std::vector<std::uint8_t>(10, 'x'), "-H hold") > 0);
+    const auto port = plat::StoreKeyHandle::Create(plat::kStoreLocalMachine,
+                                                   (std::string(plat::kAdapterPortsKey) + "\\Desk").c_str());
+    ASSERT_TRUE(port.has_value());
+    ASSERT_EQ(port->WriteText("MAC Address", kSilentMac), plat::kStoreOk);
+    ASSERT_EQ(plat::StoreKeyHandle::Create(plat::kStoreLocalMachine, plat::kPrintJobsKey)
+                  ->WriteText("JobFile", data_.filePath("jobs.txt").toStdString()),
+              plat::kStoreOk);
+    DrivenConsole console;
+    ASSERT_TRUE(console.Start({"jobs", "mnuJobs", kSilentMac}, ErrorFile()));
+    ASSERT_TRUE(console.Says("jobs"));
+    cupsd.Freeze(true);
+    ASSERT_TRUE(console.Says("cancelled 1"));  // a refresh tick's wait
+    console.Signal(SIGTERM);
+    const std::string ended = console.End(kEndsWithinMs);
+    cupsd.Freeze(false);
+    EXPECT_EQ(ended, "exit status 0");
+    EXPECT_EQ(Faults(), "");
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 //       runs the command COUNT times, each time pressing Cancel in its wait box once the box is up,
 //       then says "cancelled N" (the waits it cancelled); with close it then closes its window, with
 //       waiting it runs the command once more and says "waiting" once its wait box is up.
+//   console_end_driver jobs MENU MAC
+//       opens the Job Queue (MENU) of the print server, says "jobs" once it is up, then presses Cancel
+//       in each wait box of its refresh (the spooler stops answering) and says "cancelled 1" at the
+//       first.
 //   console_end_driver stuck - -
 //       waits on a call that no cancel stops (it reads its standard input, as a spooler call to a
 //       stopped spooler waits), presses Cancel in its wait box and says "cancelled 1".
@@ -29,6 +33,7 @@
 #include "console/cardcalls/frmCardWait.h"
 #include "console/core/NewLook.h"
 #include "console/core/PrinterList.h"
+#include "console/core/dialogs/frmJobQueue.h"
 #include "tests/QtPooledThreads.h"
 
 namespace {
@@ -74,6 +79,27 @@ void Stuck() {
     Say("cancelled 1");
 }
 
+// The Job Queue, whose refresh ticks go on while it is up.
+void JobQueue(const Scenario& scenario, console::NewLook& window) {
+    Watch([] { return Front<console::frmJobQueue>() != nullptr; },
+          [said = false]() mutable {
+              if (!said) {
+                  said = true;
+                  Say("jobs");
+              }
+          });
+    Watch(
+        [] { return Front<console::frmCardWait>() != nullptr && Front<console::frmCardWait>()->isVisible(); },
+        [said = false]() mutable {
+            Front<console::frmCardWait>()->CancelButton()->click();
+            if (!said) {
+                said = true;
+                Say("cancelled 1");
+            }
+        });
+    window.RunCommand(scenario.menu);
+}
+
 void Run(const Scenario& scenario, console::NewLook& window) {
     if (scenario.kind == "stuck") {
         Stuck();
@@ -81,6 +107,10 @@ void Run(const Scenario& scenario, console::NewLook& window) {
     }
     window.List()->SelectMac(scenario.mac);
     emit window.List()->ItemClicked();
+    if (scenario.kind == "jobs") {
+        JobQueue(scenario, window);
+        return;
+    }
     if (scenario.kind == "question") {
         Watch([] { return Front<QMessageBox>() != nullptr; },
               [said = false]() mutable {
