@@ -1,7 +1,8 @@
 // The console program ends soon and sends nothing unasked, watched from outside as a person's
-// session would end it: a stop signal at a question whose OK would change a card answers Cancel,
-// and after waits on a silent card were cancelled, a stop signal or the window's close ends the
-// program although the cancelled calls could wait for minutes more. No sanitizer finds a fault.
+// session would end it: a stop signal at a question whose OK would change a card answers Cancel;
+// after waits on a silent card were cancelled, a stop signal or the window's close ends the program
+// although the cancelled calls could wait for minutes more; and a call that cannot be interrupted
+// (the Job Queue's, on a stopped spooler) is left running. No sanitizer finds a fault.
 #include <gtest/gtest.h>
 #include <signal.h>
 
