@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     if (argc < 4) {
         return 2;
     }
-    Scenario scenario{argv[1], argv[2], argv[3]};
+    Scenario scenario{argv[1], argv[2], argv[3], 1, {}};
     if (scenario.kind == "cancel" && argc >= 6) {
         scenario.count = std::stoi(argv[4]);
         scenario.end = argv[5];
