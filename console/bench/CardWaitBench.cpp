@@ -2,9 +2,14 @@
 // answers nothing: a thread of its own queues a key for the console every 20 ms, as the window system
 // would, and Esc two seconds into the command; each key is timed from its queuing to its handling on
 // the console's thread. The figure is the longest such time over every command that waits on a card.
+// Then what a Cancel lets go of: the time from Cancel in a wait on a silent card that speaks DLC to
+// Printer Status of another such card shown, and from SIGTERM to the program's end with calls to a
+// silent card in flight, two cancelled and one waited for (the real program, driven by
+// console_end_driver).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,15 +29,20 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+
 #include "console/CommandWiring.h"
+#include "console/cardcalls/CardWait.h"
+#include "console/cardcalls/frmCardWait.h"
 #include "console/configuration/frmConfiguration.h"
-#include "console/core/CardWait.h"
 #include "console/core/ConsoleApplication.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/Messages.h"
 #include "console/core/NewLook.h"
 #include "console/core/PrinterList.h"
 #include "console/core/QueuePump.h"
+#include "console/properties/frmPrStatus.h"
+#include "console/tests/DrivenConsole.h"
 #include "platform/store/StoreKeyHandle.h"
 #include "platform/store/StorePaths.h"
 #include "tests/SimulatorProcess.h"
@@ -42,6 +52,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kSilentMac = "00005E520001";
+// Two cards that speak DLC alone: every exchange with them takes the process's one SAP.
+constexpr const char* kSilentDlcMac = "00005E520003";
+constexpr const char* kCalmDlcMac = "00005E520004";
+constexpr auto kCancelAfter = std::chrono::seconds(1);
 constexpr auto kKeyEvery = std::chrono::milliseconds(20);
 constexpr auto kEscapeAfter = std::chrono::seconds(2);
 // A key nothing in the console takes: the probe's own.
@@ -131,7 +145,9 @@ class ProbedApplication : public console::ConsoleApplication {
 // A console that has detected one card, which then falls silent; exchanges wait as long as a site's.
 struct Bench {
     bool Open(std::string& error) {
-        if (!cards.Start(std::string("card Silent mac=") + kSilentMac + " ip=127.0.52.1 protocols=ip\n",
+        if (!cards.Start(std::string("card Silent mac=") + kSilentMac + " ip=127.0.52.1 protocols=ip\n" +
+                             "card SilentDlc mac=" + kSilentDlcMac + " ip=0.0.0.0 protocols=dlc\n" +
+                             "card CalmDlc mac=" + kCalmDlcMac + " ip=0.0.0.0 protocols=dlc\n",
                          error)) {
             return false;
         }
@@ -155,17 +171,22 @@ struct Bench {
             error = "the card could not be made silent";
             return false;
         }
-        window->List()->SelectMac(kSilentMac);
-        emit window->List()->ItemClicked();
+        Select(kSilentMac);
         return true;
     }
-    ~Bench() {
+    void CloseConsole() {
         cards.Command("fault Silent all clear");
         console::AwaitCardWorkers();
         if (window != nullptr) {
             window->close();
+            window.reset();
         }
     }
+    void Select(const char* mac) {
+        window->List()->SelectMac(mac);
+        emit window->List()->ItemClicked();
+    }
+    ~Bench() { CloseConsole(); }
 
     consoletest::SimulatorProcess cards;
     console::QueuePump pump;
@@ -232,7 +253,7 @@ const Command kCommands[] = {FromMenu("mnuPrStatus"),
                              {"mnuConfigure.OK", NetworkInterfaceOk}};
 
 void BM_InputWaitDuringACommandOnASilentCard(benchmark::State& bench, const Command* command) {
-    if (gBench == nullptr) {
+    if (gBench == nullptr || gBench->window == nullptr) {
         bench.SkipWithError("no console");
         return;
     }
@@ -245,6 +266,89 @@ void BM_InputWaitDuringACommandOnASilentCard(benchmark::State& bench, const Comm
         longest = std::max(longest, gProbe.LongestWaitMs());
     }
     bench.counters["longest_input_wait_ms"] = longest;
+}
+
+// Runs act once the window of type Window is up and visible; polls every few milliseconds.
+template <typename Window>
+void OnWindow(QTimer& poll, const std::function<void(Window&)>& act) {
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, act] {
+        auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+        if (window != nullptr && window->isVisible()) {
+            poll.stop();
+            act(*window);
+        }
+    });
+    poll.start();
+}
+
+// Printer Status on the silent DLC card, cancelled a moment into its wait; then Printer Status on the
+// other DLC card, timed from the Cancel to its dialog shown.
+void BM_StatusOfAnotherCardAfterACancel(benchmark::State& bench) {
+    if (gBench == nullptr || gBench->window == nullptr) {
+        bench.SkipWithError("no console");
+        return;
+    }
+    for (auto _ : bench) {
+        if (gBench->cards.Command("fault SilentDlc all silent") != "ok") {
+            bench.SkipWithError("the card could not be made silent");
+            return;
+        }
+        Clock::time_point cancelled;
+        QTimer cancel;
+        OnWindow<console::frmCardWait>(cancel, [&](console::frmCardWait& box) {
+            QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(kCancelAfter), &box,
+                               [&] {
+                                   cancelled = Clock::now();
+                                   box.CancelButton()->click();
+                               });
+        });
+        gBench->Select(kSilentDlcMac);
+        gBench->window->Action("mnuPrStatus")->trigger();
+        std::optional<Clock::time_point> shown;
+        QTimer status;
+        OnWindow<console::frmPrStatus>(status, [&](console::frmPrStatus& dialog) {
+            shown = Clock::now();
+            dialog.reject();
+        });
+        gBench->Select(kCalmDlcMac);
+        gBench->window->Action("mnuPrStatus")->trigger();
+        gBench->cards.Command("fault SilentDlc all clear");
+        if (!shown) {
+            bench.SkipWithError("Printer Status of the other card never showed");
+            return;
+        }
+        bench.SetIterationTime(std::chrono::duration<double>(*shown - cancelled).count());
+    }
+}
+
+// The real program, two waits on the silent card cancelled and a third under way, then SIGTERM: timed
+// to its end. Last: the console in this process is closed first.
+void BM_SigtermToEndWithCancelledCallsInFlight(benchmark::State& bench) {
+    if (gBench == nullptr) {
+        bench.SkipWithError("no console");
+        return;
+    }
+    gBench->CloseConsole();  // the program takes the trap listeners' ports of the network
+    for (auto _ : bench) {
+        gBench->cards.Command("fault Silent all clear");
+        consoletest::DrivenConsole program;
+        const QString errors = QDir::temp().filePath("console_card_wait_bench.err");
+        if (!program.Start({"cancel", "mnuPrStatus", kSilentMac, "2", "waiting"}, errors) ||
+            !program.WaitFor("detected") || gBench->cards.Command("fault Silent all silent") != "ok" ||
+            !program.Go() || !program.WaitFor("cancelled 2") || !program.WaitFor("waiting")) {
+            bench.SkipWithError("the program did not cancel its waits");
+            return;
+        }
+        const Clock::time_point signalled = Clock::now();
+        program.Signal(SIGTERM);
+        if (program.End(60000) == "still running") {
+            bench.SkipWithError("the program did not end");
+            return;
+        }
+        bench.SetIterationTime(std::chrono::duration<double>(Clock::now() - signalled).count());
+    }
+    gBench->cards.Command("fault Silent all silent");
 }
 
 }  // namespace
@@ -267,6 +371,17 @@ int main(int argc, char** argv) {
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+    }
+    for (const auto& [name, function] :
+         {std::pair{"BM_StatusOfAnotherCardAfterACancel", &BM_StatusOfAnotherCardAfterACancel},
+          std::pair{"BM_SigtermToEndWithCancelledCallsInFlight",
+                    &BM_SigtermToEndWithCancelledCallsInFlight}}) {
+        benchmark::RegisterBenchmark(name, function)
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

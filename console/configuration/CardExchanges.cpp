@@ -1,7 +1,7 @@
 #include "console/configuration/CardExchanges.h"
 
+#include "console/cardcalls/CardCalls.h"
 #include "console/configuration/ConfigurationSnmp.h"
-#include "console/core/CardCalls.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/Messages.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "console/core/CardCalls.h"
+#include "console/cardcalls/CardCalls.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/Libraries.h"
 

@@ -4,8 +4,8 @@
 
 #include <optional>
 
+#include "console/cardcalls/CardCalls.h"
 #include "console/core/CancelledWrites.h"
-#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/Messages.h"

@@ -8,12 +8,12 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "console/cardcalls/CardCalls.h"
 #include "console/configuration/AddressBoxes.h"
 #include "console/configuration/ConfigurationLibraries.h"
 #include "console/configuration/ConfigurationSnmp.h"
 #include "console/configuration/DialogBehaviours.h"
 #include "console/configuration/frmConfiguration.h"
-#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/EngineVersion.h"

@@ -14,11 +14,11 @@
 
 #include <memory>
 
+#include "console/cardcalls/CardCalls.h"
 #include "console/configuration/CheckDelayBox.h"
 #include "console/configuration/ConfigurationLibraries.h"
 #include "console/configuration/DialogBehaviours.h"
 #include "console/configuration/frmConfiguration.h"
-#include "console/core/CardCalls.h"
 #include "console/core/ChosenRow.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/Messages.h"

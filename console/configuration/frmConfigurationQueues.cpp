@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "console/cardcalls/CardCalls.h"
 #include "console/configuration/ConfigurationLibraries.h"
 #include "console/configuration/frmConfiguration.h"
-#include "console/core/CardCalls.h"
 #include "console/core/ChosenRow.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FormHelpers.h"

@@ -4,13 +4,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "console/cardcalls/CardCalls.h"
 #include "console/configuration/AddressBoxes.h"
 #include "console/configuration/ConfigurationLibraries.h"
 #include "console/configuration/ConfigurationSnmp.h"
 #include "console/configuration/frmConfiguration.h"
 #include "console/configuration/frmGetPassword.h"
 #include "console/core/CancelledWrites.h"
-#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/EngineVersion.h"

@@ -4,9 +4,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "console/cardcalls/CardCalls.h"
 #include "console/configuration/DevicePassword.h"
 #include "console/configuration/DialogBehaviours.h"
-#include "console/core/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/FormHelpers.h"

@@ -1,5 +1,6 @@
 #include "console/core/CancelledWrites.h"
 
+#include "console/cardcalls/CardCalls.h"
 #include "console/core/Messages.h"
 #include "console/core/StringTable.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 constexpr int kWrittenBeforeCancel = 33002;
 constexpr int kPerhapsWritten = 33003;
+constexpr int kPerhapsCarriedOut = 33004;
 
 }  // namespace
 
@@ -22,6 +24,12 @@ void TellCancelledWrites(const QStringList& written, const QString& perhaps) {
     }
     if (!text.isEmpty()) {
         ShowTextMessage(text, kWarning);
+    }
+}
+
+void TellCancelledCommand(const QString& command) {
+    if (CancelledCallBegan()) {
+        ShowTextMessage(LoadString(kPerhapsCarriedOut) + command + '.', kWarning);
     }
 }
 

@@ -60,6 +60,9 @@ struct ConsoleState {
     bool rowsRebuilding = false;
     bool listFilling = false;
     bool commandBusy = false;
+    // The console is ending (a stop signal, its loop told to exit, its window closing): every later
+    // question answers Cancel and every later wait on a card is cancelled at once.
+    bool ending = false;
     QString productTitle;
     QString makerAbbreviation;
     QString currentPassword;

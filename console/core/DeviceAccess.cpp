@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "console/core/CardCalls.h"
+#include "console/cardcalls/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FaultRule.h"
 #include "console/core/Libraries.h"

@@ -1,4 +1,5 @@
 // The main window's commands: the console's own, and those that the dialog libraries register.
+#include <QAction>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStandardItemModel>
@@ -6,8 +7,9 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include "console/core/BusyScope.h"
-#include "console/core/CardCalls.h"
+#include "console/cardcalls/BusyScope.h"
+#include "console/cardcalls/CardCalls.h"
+#include "console/core/CancelledWrites.h"
 #include "console/core/CommandTable.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
@@ -67,6 +69,11 @@ class BusyCommand {
   private:
     bool busy_;
 };
+
+// A menu command's name as its item shows it.
+QString Caption(const QAction* action) {
+    return action->text().remove('&');
+}
 
 }  // namespace
 
@@ -256,7 +263,9 @@ void NewLook::mnuTestPage_Click() {
         result = SnmpSet(row->mac, kTestPageOid, kCommandValue);
     }
     panel1_->clear();
-    if (result == 0) {
+    if (result == kCardCallCancelled) {
+        TellCancelledCommand(Caption(Action("mnuTestPage")));
+    } else if (result == 0) {
         ShowMessageEx(kTestPageSent, kWarning, "");
     } else if (result == kRefused) {
         ShowMessage(kPrinterBusy, kWarning);
@@ -288,6 +297,7 @@ void NewLook::mnuFactory_Click() {
         result = SnmpSet(mac, kFactoryDefaultOid, kCommandValue);
     }
     if (result == kCardCallCancelled) {
+        TellCancelledCommand(Caption(Action("mnuFactory")));
         return;
     }
     if (result != 0) {

@@ -6,7 +6,7 @@
 #include <QSpacerItem>
 #include <QStyle>
 
-#include "console/core/CardCalls.h"
+#include "console/cardcalls/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/StringTable.h"
 
@@ -62,7 +62,12 @@ void MakeRoomForTitle(QMessageBox& box) {
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// A box that the console's end closed, or that would open after it, answers Cancel: only the
+// person's OK may do what a question asks.
 int Show(const MessageShown& shown) {
+    if (State().ending) {
+        return kCancel;
+    }
     if (Hook()) {
         return Hook()(shown);
     }
@@ -74,7 +79,8 @@ int Show(const MessageShown& shown) {
     box.setIcon(shown.kind >= kWarning && shown.kind <= kQuestion ? icons[shown.kind] : QMessageBox::NoIcon);
     box.setStandardButtons(shown.kind == kQuestion ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
     MakeRoomForTitle(box);  // last: a new icon or text lays the box out anew
-    return box.exec() == QMessageBox::Cancel ? kCancel : kOk;
+    box.exec();
+    return !State().ending && box.clickedButton() == box.button(QMessageBox::Ok) ? kOk : kCancel;
 }
 
 }  // namespace

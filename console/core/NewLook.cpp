@@ -18,11 +18,12 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <utility>
 
+#include "console/cardcalls/BusyScope.h"
+#include "console/cardcalls/CardWait.h"
 #include "console/core/Alerts.h"
-#include "console/core/BusyScope.h"
-#include "console/core/CardWait.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FirmwareServerWindow.h"
 #include "console/core/FormHelpers.h"
@@ -59,6 +60,8 @@ constexpr int kFiltersOff = 1160;
 constexpr int kFiltersOn = 1161;
 constexpr int kAlreadyRunning = 12015;
 constexpr int kShuttingDown = 12030;
+// How long the end waits for the calls it cancelled: each stops within half a second.
+constexpr auto kCallsEndWithin = std::chrono::milliseconds(1000);
 constexpr int kNotAvailable = 12091;
 constexpr int kAlertLogUnwritable = 12153;
 constexpr int kRowCurrent = 1;
@@ -746,6 +749,7 @@ void NewLook::Form_Unload() {
         return;
     }
     unloaded_ = true;
+    State().ending = true;
     panel1_->setText(LoadString(kShuttingDown));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     tmrRefresh->stop();
@@ -753,8 +757,15 @@ void NewLook::Form_Unload() {
     grdDetails->SaveListColumns();
     ReleaseFirmwareServer(StoredFirmwareWindow());
     GatherDisplayOptions();
-    AwaitCardWorkers();  // a cancelled wait's call still under way uses the libraries
-    ShutDown();
+    // A call still under way uses the libraries: it is given up and waited for a moment; one that
+    // does not end then (a spooler call cannot be interrupted) is left running, with all it uses.
+    CancelCardWorkers();
+    if (AwaitCardWorkers(kCallsEndWithin)) {
+        ShutDown();
+    } else {
+        callsLeftRunning_ = true;
+        ShutDownLeavingCallsRunning();
+    }
     QApplication::restoreOverrideCursor();
 }
 

@@ -78,6 +78,9 @@ class NewLook : public QMainWindow {
     plat::WindowHandle TrapHandle() const;
     bool RefreshInProgress() const { return refreshInProgress_; }
     const NoticeQueue& Notices() const { return *notices_; }
+    // Whether the window's close left a call to a card under way: the program must then end
+    // without tearing down what that call uses (EndLeavingCallsRunning).
+    bool LeftCallsRunning() const { return callsLeftRunning_; }
 
   signals:
     void RefreshFinished();
@@ -155,6 +158,7 @@ class NewLook : public QMainWindow {
     bool refreshDue_ = false;     // a tick came while the window was busy
     bool refreshQueued_ = false;  // the run of what was held waits in the event queue
     bool unloaded_ = false;
+    bool callsLeftRunning_ = false;
 };
 
 }  // namespace console

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include "console/core/BusyScope.h"
+#include "console/cardcalls/BusyScope.h"
 #include "platform/window/Window.h"
 
 namespace console {

@@ -80,4 +80,13 @@ void ShutDown() {
     });
 }
 
+// Where the library's clean-up stores them: only into the existing key.
+void ShutDownLeavingCallsRunning() {
+    const auto display =
+        plat::StoreKeyHandle::Open(plat::kStoreLocalMachine, plat::kDisplayKey, plat::kStoreReadWrite);
+    if (display) {
+        display->WriteText("Options", BuildDisplayOptions(State().options).toStdString());
+    }
+}
+
 }  // namespace console

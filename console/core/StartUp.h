@@ -15,5 +15,9 @@ namespace console {
 void StartUp(plat::WindowHandle noticeWindow);
 // Hands State().options back to the library, which stores them and stops.
 void ShutDown();
+// The end while a call to a card is still under way on a worker (one that cannot be interrupted):
+// the display options are stored as ShutDown stores them, and nothing the call may use is torn
+// down (the trap listeners, the socket library and the device store are left as they are).
+void ShutDownLeavingCallsRunning();
 
 }  // namespace console

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "console/core/CardCalls.h"
+#include "console/cardcalls/CardCalls.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/Libraries.h"
 #include "console/core/PrinterStatus.h"
@@ -135,12 +135,12 @@ void StatusPoll::Finish(const EntryProgress& progress) {
 }
 
 // The poll waits on a worker, while the table may be read anew: the entry is found again after it.
-void PollOnePrinterStatus(const QString& address, int kind) {
+bool PollOnePrinterStatus(const QString& address, int kind) {
     const auto found =
         std::find_if(State().servers.begin(), State().servers.end(),
                      [&](const PrintServerEntry& entry) { return HasAddress(entry, address, kind); });
     if (found == State().servers.end()) {
-        return;
+        return true;
     }
     const PollTarget target = TargetOf(*found);
     auto status = std::make_shared<std::optional<std::int32_t>>();
@@ -148,11 +148,12 @@ void PollOnePrinterStatus(const QString& address, int kind) {
             *status = ReadStatus(target);
             return 0;
         }) != 0) {
-        return;
+        return false;
     }
     if (PrintServerEntry* entry = FindServer(target.mac)) {
         Apply(*entry, *status);
     }
+    return true;
 }
 
 }  // namespace console

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "console/core/DeviceWorkers.h"
+#include "console/cardcalls/DeviceWorkers.h"
 #include "console/core/PrintServerTable.h"
 
 // After the table is reloaded the console reads each print server's printer status once and
@@ -38,7 +38,8 @@ class StatusPoll {
     DeviceWork work_;
 };
 
-// The first entry whose address of the kind is the given one, whether detected or not.
-void PollOnePrinterStatus(const QString& address, int kind);
+// The first entry whose address of the kind is the given one, whether detected or not. False when
+// the person cancelled the read: the entry keeps the status it had.
+bool PollOnePrinterStatus(const QString& address, int kind);
 
 }  // namespace console

@@ -1,63 +1,96 @@
 #include "console/core/TrapKeepAlive.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
+#include <chrono>
+#include <mutex>
+
+#include "console/cardcalls/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/Libraries.h"
+#include "platform/services/CallCancel.h"
 
 namespace console {
 
 namespace {
 
 constexpr int kKeepAliveMs = 60000;
-constexpr qint64 kSliceNs = 10 * 1000 * 1000;  // a slice's share of the thread before a painting
-TrapKeepAlive* gKeepAlive = nullptr;           // the console's one
+TrapKeepAlive* gKeepAlive = nullptr;  // the console's one
 
 }  // namespace
 
+// A round's print servers, copied for its worker, and what it has sent; stop ends it where it is.
+struct TrapKeepAlive::Round {
+    struct Target {
+        QByteArray mac;
+        bool overDlc;
+    };
+    std::vector<Target> targets;
+    std::chrono::steady_clock::time_point until;  // the turn on the SAP is waited for until then
+    std::atomic<std::size_t> sent{0};
+    std::atomic<bool> stop{false};
+
+    bool Stopped() const { return stop || plat::CallCancelled(); }
+
+    // Keep-alives do not wait for an answer; only the SAP's turn may be waited for.
+    void Run() {
+        for (const Target& target : targets) {
+            std::unique_lock turn(DlcExchanges(), std::defer_lock);
+            if (target.overDlc && !turn.try_lock_until(until)) {
+                return;  // the SAP stayed taken for the whole period: the next round goes
+            }
+            if (Stopped()) {
+                return;
+            }
+            vantorel::HelperTrapKeepAlive(target.mac.constData());
+            ++sent;
+        }
+    }
+};
+
 TrapKeepAlive::TrapKeepAlive(QObject* parent)
-    : QObject(parent), timer_(new QTimer(this)), slices_(new QTimer(this)) {
+    : QObject(parent), timer_(new QTimer(this)), round_(std::make_shared<Round>()) {
     timer_->setObjectName("tmrTrapKeeper");
     timer_->setInterval(kKeepAliveMs);
     connect(timer_, &QTimer::timeout, this, &TrapKeepAlive::StartRound);
-    slices_->setInterval(0);
-    connect(slices_, &QTimer::timeout, this, &TrapKeepAlive::SendSlice);
     gKeepAlive = this;
 }
 
+// A round still going stops; its worker ends by itself, with the round it owns.
 TrapKeepAlive::~TrapKeepAlive() {
+    StopRound();
     if (gKeepAlive == this) {
         gKeepAlive = nullptr;
     }
 }
 
-void TrapKeepAlive::StartRound() {
-    if (suspensions_ > 0 || RoundRunning()) {
-        return;
-    }
-    round_.clear();
-    next_ = 0;
-    for (const PrintServerEntry& entry : State().servers) {
-        if (entry.detected == 1) {
-            round_.push_back(entry.mac.toLatin1());
-        }
-    }
-    SendSlice();
+bool TrapKeepAlive::RoundRunning() const {
+    return worker_ && !worker_->Done() && !round_->stop;
 }
 
-// Keep-alives do not wait for an answer: a slice sends until its time is up, then lets the window
-// paint before the next.
-void TrapKeepAlive::SendSlice() {
-    QElapsedTimer slice;
-    slice.start();
-    while (RoundRunning() && slice.nsecsElapsed() < kSliceNs) {
-        vantorel::HelperTrapKeepAlive(round_[next_++].constData());
+std::size_t TrapKeepAlive::LastRoundSent() const {
+    return round_->sent;
+}
+
+void TrapKeepAlive::StartRound() {
+    if (suspensions_ > 0 || (worker_ && !worker_->Done())) {
+        return;
     }
-    if (RoundRunning()) {
-        slices_->start();
-    } else {
-        slices_->stop();
+    auto round = std::make_shared<Round>();
+    for (const PrintServerEntry& entry : State().servers) {
+        if (entry.detected == 1) {
+            round->targets.push_back({entry.mac.toLatin1(), MayGoOverDlc(&entry)});
+        }
+    }
+    round->until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timer_->interval());
+    round_ = round;
+    worker_.emplace([round] { round->Run(); });
+}
+
+void TrapKeepAlive::StopRound() {
+    round_->stop = true;
+    if (worker_) {
+        worker_->Cancel();
     }
 }
 
@@ -67,8 +100,7 @@ void TrapKeepAlive::Suspend() {
     }
     timerWasOn_ = timer_->isActive();
     timer_->stop();
-    slices_->stop();
-    round_.resize(next_);  // what was sent stays counted; the rest is not sent
+    StopRound();  // what was sent stays counted; the rest is not sent
 }
 
 void TrapKeepAlive::Resume() {

@@ -3,18 +3,24 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <atomic>
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <vector>
+
+#include "console/cardcalls/CardWait.h"
 
 class QTimer;
 
 namespace console {
 
 // The keep-alive of the console's trap registrations: on every tick of its timer (tmrTrapKeeper) a
-// keep-alive to each print server the last detection found, in table order. A round for ten
-// thousand print servers is sent in short slices between which the window is painted; it stays on
-// the console's thread, where every other exchange of the console is made (over DLC the process has
-// one SAP, for one exchange at a time). While a KeepAliveSuspension lives, none goes out.
+// keep-alive to each print server the last detection found, in table order. A round runs on a worker
+// of its own, so that the console's thread never waits for a turn on the DLC SAP: like every other
+// exchange of the console, a keep-alive that may go over DLC takes the SAP's turn (DlcExchanges)
+// first, waiting for it when a call holds it, but no longer than the round's period. While a
+// KeepAliveSuspension lives, none goes out.
 class TrapKeepAlive : public QObject {
   public:
     explicit TrapKeepAlive(QObject* parent = nullptr);
@@ -23,23 +29,23 @@ class TrapKeepAlive : public QObject {
     TrapKeepAlive& operator=(const TrapKeepAlive&) = delete;
 
     QTimer* Timer() const { return timer_; }
-    // A round: the addresses are taken now and sent to slice by slice. A round still going when the
+    // A round: the addresses are taken now and sent to on a worker. A round still going when the
     // next is due goes on alone; while suspended there is none.
     void StartRound();
-    bool RoundRunning() const { return next_ < round_.size(); }
+    bool RoundRunning() const;
     // How many keep-alives the last round sent (fewer when it was stopped).
-    std::size_t LastRoundSent() const { return next_; }
+    std::size_t LastRoundSent() const;
 
   private:
     friend class KeepAliveSuspension;
-    void SendSlice();
+    struct Round;
     void Suspend();
     void Resume();
+    void StopRound();
 
     QTimer* timer_;
-    QTimer* slices_;
-    std::vector<QByteArray> round_;
-    std::size_t next_ = 0;
+    std::shared_ptr<Round> round_;
+    std::optional<CardWorker> worker_;
     int suspensions_ = 0;
     bool timerWasOn_ = false;
 };

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <optional>
 
-#include "console/core/CardCalls.h"
-#include "console/core/CardWait.h"
+#include "console/cardcalls/CardCalls.h"
+#include "console/cardcalls/CardWait.h"
 #include "console/netware/NetWareForms.h"
 
 // The NetWare set-up's calls of the NetWare helper library wait for the NetWare network and the card,
@@ -27,7 +27,7 @@ template <typename Result>
 std::optional<Result> WaitForNetWare(std::function<Result()> call, Reaches reaches = Reaches::kNetWare) {
     const bool overDlc = reaches == Reaches::kNetWareAndCard && MayGoOverDlc(nullptr);
     return WaitForCard<Result>(NetWareWaitingText(), [call = std::move(call), overDlc] {
-        std::unique_lock<std::mutex> oneAtATime(DlcExchanges(), std::defer_lock);
+        std::unique_lock<std::timed_mutex> oneAtATime(DlcExchanges(), std::defer_lock);
         if (overDlc) {
             oneAtATime.lock();
         }

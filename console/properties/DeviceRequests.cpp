@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "console/core/CardCalls.h"
+#include "console/cardcalls/CardCalls.h"
 #include "console/core/Libraries.h"
 
 namespace console {

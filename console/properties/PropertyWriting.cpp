@@ -2,8 +2,8 @@
 // maintenance commands act on the printer at once.
 #include <QProgressBar>
 
+#include "console/cardcalls/CardCalls.h"
 #include "console/core/CancelledWrites.h"
-#include "console/core/CardCalls.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/Messages.h"
 #include "console/core/StringTable.h"

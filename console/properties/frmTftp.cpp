@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "console/core/CardCalls.h"
+#include "console/cardcalls/CardCalls.h"
 #include "console/core/ChosenRow.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"

@@ -15,8 +15,8 @@
 
 #include <string>
 
-#include "console/core/CardWait.h"
-#include "console/core/frmCardWait.h"
+#include "console/cardcalls/CardWait.h"
+#include "console/cardcalls/frmCardWait.h"
 #include "console/properties/frmPrStatus.h"
 #include "console/properties/frmTftp.h"
 #include "console/tests/CommandsFixture.h"
@@ -92,10 +92,14 @@ TEST_F(CardWaitCommandsTest, EscapeIntoEachCommandOnASilentCardGivesTheConsoleBa
     const struct {
         const char* menu;
         const char* name;
+        const char* told;  // the one box after the Esc: a write that may have reached the card
     } commands[] = {
-        {"mnuPrStatus", "Printer Status"},  {"mnuProtocolS", "Protocol Statistics"},
-        {"mnuFactory", "Factory Default"},  {"mnuProperties", "Front Panel"},
-        {"mnuTestPage", "Print Test Page"},
+        {"mnuPrStatus", "Printer Status", nullptr},
+        {"mnuProtocolS", "Protocol Statistics", nullptr},
+        {"mnuFactory", "Factory Default", nullptr},  // its wait is the protection's read
+        {"mnuProperties", "Front Panel", nullptr},
+        {"mnuTestPage", "Print Test Page",
+         "Cancelled. The print server may already have carried out: Print Test Page."},
     };
     bool pictured = false;
     for (const auto& command : commands) {
@@ -122,7 +126,7 @@ TEST_F(CardWaitCommandsTest, EscapeIntoEachCommandOnASilentCardGivesTheConsoleBa
         EXPECT_TRUE(waitShown) << "the wait showed itself with Cancel";
         ASSERT_GE(afterEscape, 0) << "the command ended before Esc";
         EXPECT_LT(afterEscape, kGivenBackMs) << "Esc ended the wait, not the library";
-        EXPECT_TRUE(boxes_.Shown().empty()) << boxes_.Shown().front().text.toStdString();
+        EXPECT_EQ(boxes_.Texts(), command.told != nullptr ? QStringList{command.told} : QStringList{});
         EXPECT_FALSE(State().commandBusy);
         EXPECT_FALSE(replayed) << "the key given during the wait was acted on after it";
         if (!pictured) {

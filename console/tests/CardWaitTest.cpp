@@ -17,14 +17,17 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
-#include "console/core/BusyScope.h"
-#include "console/core/CardCalls.h"
-#include "console/core/CardWait.h"
-#include "console/core/frmCardWait.h"
+#include "console/cardcalls/BusyScope.h"
+#include "console/cardcalls/CardCalls.h"
+#include "console/cardcalls/CardWait.h"
+#include "console/cardcalls/frmCardWait.h"
+#include "console/core/ConsoleState.h"
 #include "console/tests/SavePicture.h"
+#include "platform/services/CallCancel.h"
 
 namespace console {
 namespace {
@@ -132,6 +135,33 @@ TEST_P(CardWaitCancel, ReturnsWhileTheCallIsStillBlocked) {
 
 INSTANTIATE_TEST_SUITE_P(EachWay, CardWaitCancel,
                          ::testing::Values(Way::kButton, Way::kEscape, Way::kCloseBox));
+
+// The application's loop told to exit during a wait (a stop signal, the session's end) is a Cancel:
+// the call under way sees its token cancelled, and a later wait of the same command returns at once
+// without starting its work.
+TEST(CardWait, TheApplicationLoopsEndIsACancelThatReachesTheCall) {
+    const auto sawCancel = std::make_shared<std::atomic<bool>>(false);
+    const auto laterRan = std::make_shared<std::atomic<bool>>(false);
+    std::optional<bool> first;
+    std::optional<bool> later;
+    QTimer::singleShot(0, [&] {
+        OnBox([](frmCardWait&) { QCoreApplication::exit(0); });
+        first = WaitForCard("Reading", [sawCancel] {
+            for (int waited = 0; waited < kGenerousMs && !plat::CallCancelled(); waited += 10) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            *sawCancel = plat::CallCancelled();
+        });
+        later = WaitForCard("Reading", [laterRan] { *laterRan = true; });
+    });
+    QCoreApplication::exec();  // ends with the command: its loops end with the application's
+    EXPECT_EQ(first, std::optional<bool>(false));
+    EXPECT_EQ(later, std::optional<bool>(false));
+    AwaitCardWorkers();
+    EXPECT_TRUE(*sawCancel) << "the call was cancelled";
+    EXPECT_FALSE(*laterRan);
+    State() = ConsoleState();
+}
 
 // Calls one after another look like one wait: after a wait whose box was up, the next shows its box
 // in its first turns of the loop, not a moment later, so that the box does not come and go.

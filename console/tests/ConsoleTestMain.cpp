@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "console/cardcalls/CardWait.h"
 #include "console/core/ConsoleApplication.h"
 #include "tests/QtPooledThreads.h"
 
@@ -13,6 +14,8 @@ int RunTests(int argc, char** argv) {
     console::ConsoleApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
+    // The program leaves a call still under way at its end running; the tests end each one first.
+    console::AwaitCardWorkers();
     // What a test left for the loop (objects to delete later, queued calls) goes before the end.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

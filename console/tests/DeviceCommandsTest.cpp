@@ -16,11 +16,14 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
 
+#include "console/cardcalls/CardWait.h"
+#include "console/cardcalls/frmCardWait.h"
 #include "console/core/CommandTable.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/EngineVersion.h"
@@ -31,6 +34,7 @@
 #include "console/properties/frmStatistics.h"
 #include "console/tests/CommandsFixture.h"
 #include "console/tests/Typing.h"
+#include "console/tests/WaitBoxes.h"
 #include "tests/Eventually.h"
 
 namespace consoletest {
@@ -179,6 +183,34 @@ TEST_F(DeviceCommandsTest, WiredDialogsOpenFromMenuToolBarAndKey) {
     });
     FromMenu("mnuProtocolStatistics");
     EXPECT_EQ(shown, 4);
+}
+
+// The card answers the add's own read, then nothing: Cancel in the status read's wait leaves the
+// print server added, and the message says so.
+TEST_F(DeviceCommandsTest, AddByAddressCancelledDuringTheStatusReadSaysWhatWasWritten) {
+    StartCards("card Slowpoke mac=00005E440007 ip=127.0.25.7\n");
+    OpenConsole(false);
+    ASSERT_TRUE(plat::StoreKeyHandle::Create(plat::kStoreLocalMachine, plat::kSnmpKey)
+                    ->WriteNumber("UdpTimeOutInterval", 60) == plat::kStoreOk);
+    ASSERT_EQ(cards_.Command("fault Slowpoke ip answers 1"), "ok");
+    OnDialog<console::frmLocate>([](console::frmLocate& dialog) {
+        dialog.Protocol()->setCurrentIndex(console::frmLocate::kIpIndex);
+        for (int octet = 0; octet < 4; ++octet) {
+            dialog.Octet(octet)->setText(QString::number(std::array{127, 0, 25, 7}[octet]));
+        }
+        consoletest::OnWaitBox([](console::frmCardWait& box) { box.CancelButton()->click(); });
+        dialog.pbuOK_Click();
+        if (dialog.isVisible()) {
+            dialog.reject();
+        }
+    });
+    FromMenu("mnuLocate");
+    ASSERT_NE(console::FindServer("00005E440007"), nullptr) << "stored before the status read";
+    EXPECT_EQ(LastBox(),
+              "Cancelled. The print server was added to the list of print servers, but its status "
+              "was not read: Slowpoke.");
+    ASSERT_EQ(cards_.Command("fault Slowpoke all clear"), "ok");
+    console::AwaitCardWorkers();
 }
 
 TEST_F(DeviceCommandsTest, AddByAddressStoresPollsAndRegistersThePrintServer) {

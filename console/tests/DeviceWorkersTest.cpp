@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/core/DeviceWorkers.h"
+#include "console/cardcalls/DeviceWorkers.h"
 
 namespace console {
 namespace {

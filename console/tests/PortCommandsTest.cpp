@@ -5,6 +5,7 @@
 // Pictures go into the build folder.
 #include <QTest>
 
+#include "console/tests/LoopEnds.h"
 #include "console/tests/PortCommandsFixture.h"
 #include "platform/spooler/MonitorPorts.h"
 
@@ -67,6 +68,16 @@ TEST_F(PortCommandsTest, DeletePortAsksThenTakesThePortAndItsQueue) {
     EXPECT_EQ(CurrentPrinter()->mac, QString::fromStdString(bed_->Mac(0)));
     EXPECT_FALSE(Command("mnuDeletePort")->isEnabled());
     EXPECT_FALSE(Command("mnuJobs")->isEnabled());
+}
+
+// The console ending at the question (its loop told to exit) is no OK: the port and its queue stay.
+TEST_F(PortCommandsTest, TheConsolesEndAtDeletePortsQuestionDeletesNothing) {
+    consoletest::MessageRecorder boxes;
+    ASSERT_TRUE(consoletest::EndLoopAtQuestion([this] { Command("mnuDeletePort")->trigger(); }));
+    boxes.Install();
+    EXPECT_TRUE(HasQueue("Card-1"));
+    EXPECT_TRUE(PortAdapter("Card-1"));
+    EXPECT_EQ(bed_->Category(0), 6u);
 }
 
 TEST_F(PortCommandsTest, APortWhoseQueueWasRemovedIsOfferedForDeletion) {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,12 +17,15 @@
 #include <QTreeWidget>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <thread>
 
+#include "console/cardcalls/CardWait.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/InstalledPrinters.h"
 #include "console/core/Libraries.h"
@@ -31,6 +35,7 @@
 #include "console/core/PrinterCommands.h"
 #include "console/core/PrinterList.h"
 #include "console/core/QueuePump.h"
+#include "console/core/StartUp.h"
 #include "console/core/StringTable.h"
 #include "console/core/dialogs/frmDocumentSettings.h"
 #include "console/core/dialogs/frmJobQueue.h"
@@ -143,7 +148,10 @@ class PrintersTest : public ::testing::Test {
         delete bed_;
     }
 
-    void SetUp() override {
+    void SetUp() override { ChooseTheFirstCard(); }
+
+    // The row of the first card is the current one, as a click chooses it.
+    void ChooseTheFirstCard() {
         MatchInstalledPrinters();
         BuildPrinterRows();
         State().currentRow = -1;
@@ -365,6 +373,43 @@ TEST_F(PrintersTest, AJobQueueOfTwoThousandJobsRefreshesOnlyTheRowsThatChanged) 
     ASSERT_EQ(Shell("cupsenable Card-1"), "");
     dialog.mnuRefresh_Click();
     EXPECT_EQ(dialog.List()->topLevelItemCount(), 0);
+}
+
+// A spooler call cannot be interrupted: while the cancelled one still waits on the stuck spooler, a
+// refresh tick starts no other beside it; once the spooler answers, the ticks refresh again.
+TEST_F(PrintersTest, ATickStartsNoSpoolerCallWhileACancelledOneIsUnderWay) {
+    consoletest::MessageRecorder messages;
+    ASSERT_EQ(Shell("cupsdisable Card-1"), "");
+    const int job = Print("Card-1", "waiting", 10);
+    ASSERT_GT(job, 0);
+    frmJobQueue dialog;
+    dialog.show();
+    ASSERT_NE(Item(dialog, "waiting"), nullptr);
+
+    cupsd_->Freeze(true);
+    consoletest::OnWaitBox([](frmCardWait& box) { QTest::mouseClick(box.CancelButton(), Qt::LeftButton); });
+    dialog.Action(4)->trigger();  // View > Refresh, cancelled
+    // A wait the tick started would be up at once or later: it is Cancelled too, and counted.
+    int waits = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (frmCardWait* box = consoletest::ShownWaitBox()) {
+            ++waits;
+            box->reject();
+        }
+    });
+    watch.start(5);
+    QMetaObject::invokeMethod(dialog.RefreshTimer(), "timeout");  // the timer's tick
+    EXPECT_EQ(waits, 0) << "the tick started a call beside the cancelled one";
+
+    watch.stop();
+
+    cupsd_->Freeze(false);
+    console::AwaitCardWorkers();  // the cancelled call ends with the spooler's answer
+    EXPECT_TRUE(cupsd_->Cancel(job));
+    QMetaObject::invokeMethod(dialog.RefreshTimer(), "timeout");
+    EXPECT_EQ(Item(dialog, "waiting"), nullptr) << "the tick refreshed the list once the spooler answered";
+    ASSERT_EQ(Shell("cupsenable Card-1"), "");
 }
 
 TEST_F(PrintersTest, JobListIsWrittenOnlyWhereItFitsAndOnlyWithJobs) {
@@ -601,6 +646,54 @@ TEST_F(PrintersTest, AddPortSaysWhenCupsRefusesTheQueueAndShowsThePortAddedAllTh
     console->close();
     Shell("lpadmin -x Card-2");
     Shell("lpadmin -x Holder");
+}
+
+// The window's close with a spooler call still stuck: the console waits for it a moment only, and
+// leaves it running with everything it uses (the library's clean-up is skipped).
+TEST_F(PrintersTest, TheWindowsCloseLeavesAStuckSpoolerCallRunning) {
+    consoletest::MessageRecorder messages;
+    console::QueuePump pump;
+    std::unique_ptr<NewLook> console = OpenConsole();
+    LoadPrintServerTable();
+    ASSERT_NO_FATAL_FAILURE(ChooseTheFirstCard());
+    ASSERT_EQ(Shell("cupsdisable Card-1"), "");
+    const int job = Print("Card-1", "waiting", 10);
+    ASSERT_GT(job, 0);
+    {
+        frmJobQueue dialog;
+        dialog.show();
+        cupsd_->Freeze(true);
+        consoletest::OnWaitBox(
+            [](frmCardWait& box) { QTest::mouseClick(box.CancelButton(), Qt::LeftButton); });
+        dialog.Action(4)->trigger();  // View > Refresh, cancelled: its call waits on the spooler
+    }
+    // Should the close wait for the call after all, the spooler goes on well past the bound.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool closed = false;
+    std::thread thaw([&] {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(120), [&] { return closed; });
+        cupsd_->Freeze(false);
+    });
+    QElapsedTimer took;
+    took.start();
+    console->close();
+    const qint64 closing = took.elapsed();
+    {
+        const std::lock_guard lock(mutex);
+        closed = true;
+    }
+    changed.notify_one();
+    thaw.join();
+    EXPECT_LT(closing, 30000) << "the close waited for the stuck call";
+    EXPECT_TRUE(console->LeftCallsRunning());
+
+    console::AwaitCardWorkers();
+    console::ShutDown();     // what the program's end left to the process's end
+    State().ending = false;  // the later tests' dialogs belong to no ending console
+    EXPECT_TRUE(cupsd_->Cancel(job));
+    ASSERT_EQ(Shell("cupsenable Card-1"), "");
 }
 
 }  // namespace

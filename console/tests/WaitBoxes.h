@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "console/core/frmCardWait.h"
+#include "console/cardcalls/frmCardWait.h"
 
 namespace consoletest {
 

@@ -33,6 +33,7 @@
 #include "console/netware/frmLogin.h"
 #include "console/netware/frmNwError.h"
 #include "console/netware/frmPrintMode.h"
+#include "console/tests/LoopEnds.h"
 #include "console/tests/RealMessageBoxes.h"
 #include "console/tests/Typing.h"
 #include "platform/netware/NetWareClient.h"
@@ -180,6 +181,17 @@ TEST_F(NetWarePageTest, RemovingAQueueAsksFirstAndTakesItOffCardAndDirectory) {
     EXPECT_EQ(CardRows(), "");
     EXPECT_FALSE(Serviced("ACME", "KDR0000B1_rp.ENG.ORG", "Q2.ENG.ORG")) << Show("ACME");
     EXPECT_FALSE(page_->cmdRemove->isEnabled());
+}
+
+// The console ending at the question (its loop told to exit) is no OK: card and directory keep Q1.
+TEST_F(NetWarePageTest, TheConsolesEndAtRemoveQsQuestionRemovesNothing) {
+    ServeTwoQueues();
+    OpenPage();
+    SelectRow(0);
+    ASSERT_TRUE(consoletest::EndLoopAtQuestion([this] { page_->cmdRemove->click(); }));
+    boxes_.Install();
+    EXPECT_EQ(page_->grdQueues->rowCount(), 2);
+    EXPECT_TRUE(Serviced("FS1", "KDR0000B1/KDR0000B1_ps", "Q1")) << Show("FS1");
 }
 
 // No queue is chosen after a load or a reload: Remove Q and Modify Mode are off, and neither the

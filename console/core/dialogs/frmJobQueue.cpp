@@ -13,7 +13,7 @@
 #include <array>
 #include <mutex>
 
-#include "console/core/CardWait.h"
+#include "console/cardcalls/CardWait.h"
 #include "console/core/ChosenRow.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FormHelpers.h"
@@ -75,6 +75,12 @@ QueueJobs AskSpooler(const QString& printer, std::int32_t command, std::uint32_t
     return jobs;
 }
 
+// Says that a call ended, on every way out of it.
+struct EndMark {
+    std::shared_ptr<std::atomic<bool>> ended;
+    ~EndMark() { *ended = true; }
+};
+
 }  // namespace
 
 frmJobQueue::frmJobQueue(QWidget* parent)
@@ -100,7 +106,7 @@ frmJobQueue::frmJobQueue(QWidget* parent)
     layout->addWidget(sbarJobQ);
     BuildMenus();
     Timer1->setInterval(kRefreshMs);
-    connect(Timer1, &QTimer::timeout, this, &frmJobQueue::mnuRefresh_Click);
+    connect(Timer1, &QTimer::timeout, this, &frmJobQueue::Timer1_Timer);
     connect(lstJobQueue, &QTreeWidget::itemSelectionChanged, this, &frmJobQueue::EnableJobCommands);
     Timer1->start();
     LocalizeForm(this, kBaseId, captionOrder_);
@@ -179,11 +185,22 @@ auto frmJobQueue::StoppingTimer(Show show) {
 // The spooler asked on a worker while the console keeps answering; empty when the person cancelled.
 std::optional<QueueJobs> frmJobQueue::WaitForSpooler(const QString& printer, std::int32_t command,
                                                      std::uint32_t jobId) {
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    spoolerCallEnded_ = ended;
     return StoppingTimer([&] {
-        return WaitForCard<QueueJobs>(LoadString(kWaitingForSpooler), [printer, command, jobId] {
+        return WaitForCard<QueueJobs>(LoadString(kWaitingForSpooler), [printer, command, jobId, ended] {
+            const EndMark mark{ended};
             return AskSpooler(printer, command, jobId);
         });
     });
+}
+
+// A spooler call cannot be interrupted: while a cancelled one is still under way, a tick starts none
+// beside it.
+void frmJobQueue::Timer1_Timer() {
+    if (*spoolerCallEnded_) {
+        mnuRefresh_Click();
+    }
 }
 
 void frmJobQueue::mnuRefresh_Click() {

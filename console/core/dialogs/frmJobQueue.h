@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <QIcon>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,6 +43,7 @@ class frmJobQueue : public QDialog {
     QAction* Action(int index) const { return items_[index]; }
 
   private:
+    void Timer1_Timer();
     void BuildMenus();
     void BuildColumns();
     std::optional<QueueJobs> WaitForSpooler(const QString& printer, std::int32_t command,
@@ -61,6 +64,8 @@ class frmJobQueue : public QDialog {
     QAction* items_[6] = {};  // pause, resume, cancel, close, refresh, view menu
     CaptionOrder captionOrder_;
     QString mac_;
+    // Whether the last spooler call has ended: a cancelled one may still be under way on its worker.
+    std::shared_ptr<std::atomic<bool>> spoolerCallEnded_ = std::make_shared<std::atomic<bool>>(true);
 };
 
 }  // namespace console

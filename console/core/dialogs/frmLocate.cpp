@@ -12,7 +12,7 @@
 #include <array>
 #include <memory>
 
-#include "console/core/CardCalls.h"
+#include "console/cardcalls/CardCalls.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/DeviceAccess.h"
 #include "console/core/FormHelpers.h"
@@ -35,6 +35,8 @@ constexpr int kFirstKind = 920;
 constexpr int kNotContacted = 940;
 constexpr int kEnterValue = 941;
 constexpr int kNotReached = 1;
+constexpr int kPerhapsAdded = 33005;
+constexpr int kAddedUnread = 33006;
 constexpr int kKinds[] = {kIpAddress, kIpxAddress, kDnsName, kMacAddress};
 constexpr std::uint32_t kDottedRoom = 16;
 
@@ -208,6 +210,12 @@ void frmLocate::Validate(const QString& address, int kind) {
                                                           static_cast<std::int32_t>(resolved->size()));
         });
     }
+    if (result == kCardCallCancelled) {
+        if (CancelledCallBegan()) {
+            ShowTextMessage(LoadString(kPerhapsAdded) + address + '.', kWarning);
+        }
+        return;
+    }
     if (result == kNotReached) {
         ShowPlainMessage(LoadString(kNotContacted), State().productTitle);
         return;
@@ -219,9 +227,16 @@ void frmLocate::Validate(const QString& address, int kind) {
     LoadPrintServerTable();
     MatchInstalledPrinters();
     located_ = FoundAdapter(address, kind, QString::fromLatin1(resolved->data()));
+    // The entry is stored by now: a Cancel of the status read says so.
+    bool statusRead = true;
     if (!located_.isEmpty()) {
         BusyCursor hourglass;
-        PollOnePrinterStatus(located_, kMacAddress);
+        statusRead = PollOnePrinterStatus(located_, kMacAddress);
+    }
+    if (!statusRead) {
+        const PrintServerEntry* entry = FindServer(located_);
+        ShowTextMessage(LoadString(kAddedUnread) + (entry != nullptr ? entry->name : located_) + '.',
+                        kWarning);
     }
     SaveCategory();
     BuildPrinterRows();

@@ -18,10 +18,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "console/core/CardWait.h"
+#include "console/cardcalls/CardWait.h"
+#include "console/cardcalls/frmCardWait.h"
 #include "console/core/NumberBox.h"
 #include "console/core/StringTable.h"
-#include "console/core/frmCardWait.h"
 #include "console/properties/frmProperties.h"
 #include "console/properties/tests/CardsFixture.h"
 #include "console/tests/PressButton.h"
@@ -238,7 +238,8 @@ TEST_F(PropertiesDialogTest, ARefusedBatchIsNamedAndALaterOkCompletesWithoutRewr
 }
 
 // The card falls silent after OK's first batch and the person gives up the wait: the message names the
-// menu the card took and the one it may have taken, and no later batch is sent.
+// menu the card took and the one it may have taken, and nothing more is sent, the cancelled batch's
+// resends included.
 TEST_F(PropertiesDialogTest, ACancelledOkNamesTheMenusTheCardTookAndSendsNoMore) {
     auto dialog = Open(kOffice);
     dialog->Box(Setting::Copies)->stepBy(1);
@@ -274,10 +275,10 @@ TEST_F(PropertiesDialogTest, ACancelledOkNamesTheMenusTheCardTookAndSendsNoMore)
     EXPECT_TRUE(said.contains("may also have taken those of: Config menu.")) << said.toStdString();
     EXPECT_NE(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(Card1(kOffice, "2.5.0"), 2) << "the printing batch went through";
-    // The config batch left to its worker is taken once the card answers again; the job batch never.
+    // The cancelled config batch stops on its worker: the card answering again takes nothing more.
     silent(false);
     console::AwaitCardWorkers();
-    EXPECT_EQ(SetsSeen(kOffice) - setsBefore, 2u);
+    EXPECT_EQ(SetsSeen(kOffice) - setsBefore, 1u) << "only the printing batch";
 }
 
 TEST_F(PropertiesDialogTest, MaintenanceCommandsReachTheCard) {

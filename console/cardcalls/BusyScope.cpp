@@ -1,4 +1,4 @@
-#include "console/core/BusyScope.h"
+#include "console/cardcalls/BusyScope.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "console/core/CardWait.h"
+#include "console/cardcalls/CardWait.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,8 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "console/core/BusyScope.h"
-#include "console/core/frmCardWait.h"
+#include "console/cardcalls/BusyScope.h"
+#include "console/cardcalls/frmCardWait.h"
+#include "console/core/ConsoleState.h"
+#include "platform/services/CallCancel.h"
 
 namespace console {
 
@@ -29,48 +31,73 @@ constexpr int kShowAfterMs = 300;  // a wait shorter than this shows nothing
 constexpr auto kFollowsWithin = std::chrono::milliseconds(200);
 constexpr int kCheckEveryMs = 10;
 
-// What a worker leaves for the console's thread; failure is written before done.
-struct Outcome {
+constexpr int kEndedByWait = 1;  // what the wait's own loop answers; anything else is the console's end
+constexpr auto kAwaitStep = std::chrono::milliseconds(10);
+
+}  // namespace
+
+// What a worker shares with the console's thread; failure is written before done.
+struct CardWorker::Shared {
+    std::atomic<bool> began{false};
     std::atomic<bool> done{false};
     std::exception_ptr failure;
+    std::shared_ptr<plat::CallCancel> token = std::make_shared<plat::CallCancel>();
 };
 
-// The workers started and not yet joined. A worker whose wait was cancelled still runs its call; it is
-// joined when a later wait starts after it ended, or at exit. The console's thread alone uses this.
+namespace {
+
+thread_local CardWorker::Shared* tWorker = nullptr;  // the worker's own, on its thread
+
+// The workers started and not yet joined. A worker whose wait was cancelled still ends its call; it is
+// joined when a later worker starts after it ended, or at the console's end, which waits for it a
+// moment only: one still inside a call then is left running. The console's thread alone uses this.
 class Workers {
   public:
-    ~Workers() { JoinAll(); }
-
-    void Start(const std::shared_ptr<Outcome>& outcome, std::function<void()> work) {
+    void Start(const std::shared_ptr<CardWorker::Shared>& shared, std::function<void()> work) {
         JoinFinished();
-        workers_.push_back({std::thread([outcome, work = std::move(work)] {
+        workers_.push_back({std::thread([shared, work = std::move(work)] {
                                 pthread_setname_np(pthread_self(), "card wait");
+                                const plat::CallCancelScope scope(shared->token);
+                                tWorker = shared.get();
                                 try {
                                     work();
                                 } catch (...) {
-                                    outcome->failure = std::current_exception();
+                                    shared->failure = std::current_exception();
                                 }
-                                outcome->done = true;
+                                tWorker = nullptr;
+                                shared->done = true;
                             }),
-                            outcome});
+                            shared});
     }
 
-    void JoinAll() {
-        for (Worker& worker : workers_) {
-            worker.thread.join();
+    void CancelAll() {
+        for (const Worker& worker : workers_) {
+            worker.shared->token->Cancel();
         }
-        workers_.clear();
+    }
+
+    bool JoinAll(std::optional<std::chrono::steady_clock::time_point> until) {
+        for (;;) {
+            JoinFinished();
+            if (workers_.empty()) {
+                return true;
+            }
+            if (until && std::chrono::steady_clock::now() >= *until) {
+                return false;
+            }
+            std::this_thread::sleep_for(kAwaitStep);
+        }
     }
 
   private:
     struct Worker {
         std::thread thread;
-        std::shared_ptr<Outcome> outcome;
+        std::shared_ptr<CardWorker::Shared> shared;
     };
 
     void JoinFinished() {
         std::erase_if(workers_, [](Worker& worker) {
-            if (!worker.outcome->done) {
+            if (!worker.shared->done) {
                 return false;
             }
             worker.thread.join();
@@ -81,8 +108,13 @@ class Workers {
     std::vector<Worker> workers_;
 };
 
-// Made before main runs, so that it is undone after every library a worker may have loaded.
-Workers gWorkers;
+// Never destroyed: a worker left running at the console's end may still be inside its call.
+Workers& TheWorkers() {
+    static auto* workers = new Workers;
+    return *workers;
+}
+
+bool gCancelledExchangeBegan = false;
 
 // When the last wait whose box was up ended; the console's thread alone uses it.
 std::optional<std::chrono::steady_clock::time_point> gLastBoxEnded;
@@ -172,15 +204,40 @@ QWidget* BoxParent() {
 
 }  // namespace
 
+CardWorker::CardWorker(std::function<void()> work) : shared_(std::make_shared<Shared>()) {
+    TheWorkers().Start(shared_, std::move(work));
+}
+
+bool CardWorker::Done() const {
+    return shared_->done;
+}
+
+void CardWorker::Cancel() const {
+    shared_->token->Cancel();
+}
+
+void ExchangeBegins() {
+    if (tWorker != nullptr) {
+        tWorker->began = true;
+    }
+}
+
+bool CancelledExchangeBegan() {
+    return gCancelledExchangeBegan;
+}
+
 bool WaitForCard(const QString& waitingText, std::function<void()> work) {
-    auto outcome = std::make_shared<Outcome>();
-    gWorkers.Start(outcome, std::move(work));
+    gCancelledExchangeBegan = false;
+    if (State().ending) {
+        return false;
+    }
+    auto outcome = std::make_shared<CardWorker::Shared>();
     const BusyScope busy;
     QEventLoop loop;
     bool cancelled = false;
     const auto cancel = [&] {
         cancelled = true;
-        loop.quit();
+        loop.exit(kEndedByWait);
     };
     const InputHold hold(cancel);
     frmCardWait box(BoxParent(), waitingText);
@@ -192,16 +249,22 @@ bool WaitForCard(const QString& waitingText, std::function<void()> work) {
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
         if (outcome->done) {
-            loop.quit();
+            loop.exit(kEndedByWait);
         }
     });
     check.start(kCheckEveryMs);
-    if (!outcome->done) {
-        loop.exec();
+    // Started from inside the loop: a loop that returns at once (the application's was told to exit)
+    // starts no call at all.
+    QTimer::singleShot(0, &loop, [&] { TheWorkers().Start(outcome, std::move(work)); });
+    if (loop.exec() != kEndedByWait) {
+        State().ending = true;  // the application's loop was told to exit
     }
     gLastBoxEnded = box.isVisible() ? std::optional(std::chrono::steady_clock::now()) : std::nullopt;
     box.hide();
-    if (cancelled) {
+    // Ended by anything but its work's end: the call is given up, and its result never read.
+    if (cancelled || !outcome->done) {
+        outcome->token->Cancel();
+        gCancelledExchangeBegan = outcome->began;
         return false;
     }
     if (outcome->failure) {
@@ -210,8 +273,16 @@ bool WaitForCard(const QString& waitingText, std::function<void()> work) {
     return true;
 }
 
+void CancelCardWorkers() {
+    TheWorkers().CancelAll();
+}
+
+bool AwaitCardWorkers(std::chrono::milliseconds most) {
+    return TheWorkers().JoinAll(std::chrono::steady_clock::now() + most);
+}
+
 void AwaitCardWorkers() {
-    gWorkers.JoinAll();
+    TheWorkers().JoinAll(std::nullopt);
 }
 
 }  // namespace console

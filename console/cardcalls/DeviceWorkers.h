@@ -5,9 +5,14 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+namespace plat {
+class CallCancel;
+}
 
 // Work with many print servers at once: each exchange blocks its thread until the print server
 // answers or the library gives up, so the console's thread hands them to threads of their own and
@@ -18,6 +23,8 @@ namespace console {
 // console's thread may still be listing them; Finish then takes them in order. The items added as
 // alone are worked one after another on one thread, never beside each other (exchanges that may go
 // over DLC: the process has one SAP for them). work must not touch the console's tables; done may.
+// The workers' calls share one plat::CallCancel token: once the work stops (a failure, or an early
+// end), the calls still under way are cancelled and end soon.
 class DeviceWork {
   public:
     explicit DeviceWork(std::function<void(std::size_t)> work);
@@ -50,6 +57,7 @@ class DeviceWork {
     void Stop();
 
     std::function<void(std::size_t)> work_;
+    std::shared_ptr<plat::CallCancel> token_;
     std::mutex mutex_;
     std::condition_variable changed_;  // the last item done, or a failure
     Lane together_;

@@ -1,10 +1,11 @@
-#include "console/core/DeviceWorkers.h"
+#include "console/cardcalls/DeviceWorkers.h"
 
 #include <pthread.h>
 
 #include <chrono>
 
 #include "console/core/QueuePump.h"
+#include "platform/services/CallCancel.h"
 
 namespace console {
 
@@ -18,7 +19,10 @@ constexpr auto kPaintCheck = std::chrono::milliseconds(10);
 }  // namespace
 
 DeviceWork::DeviceWork(std::function<void(std::size_t)> work)
-    : work_(std::move(work)), together_{kWorkers, {}, {}, 0, {}}, oneByOne_{1, {}, {}, 0, {}} {}
+    : work_(std::move(work)),
+      token_(std::make_shared<plat::CallCancel>()),
+      together_{kWorkers, {}, {}, 0, {}},
+      oneByOne_{1, {}, {}, 0, {}} {}
 
 DeviceWork::~DeviceWork() {
     Stop();
@@ -35,6 +39,7 @@ void DeviceWork::Add(bool alone) {
     if (lane.threads.size() < lane.most && lane.threads.size() < lane.items.size()) {
         lane.threads.emplace_back([this, &lane] {
             pthread_setname_np(pthread_self(), "device work");
+            const plat::CallCancelScope scope(token_);
             Work(lane);
         });
     }
@@ -118,6 +123,7 @@ void DeviceWork::Stop() {
         const std::lock_guard lock(mutex_);
         stop_ = true;
     }
+    token_->Cancel();
     for (Lane* lane : {&together_, &oneByOne_}) {
         lane->added.notify_all();
         for (std::thread& thread : lane->threads) {

@@ -1,11 +1,11 @@
-#include "console/core/CardCalls.h"
+#include "console/cardcalls/CardCalls.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 #include <optional>
 
-#include "console/core/CardWait.h"
+#include "console/cardcalls/CardWait.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/StringTable.h"
 #include "platform/lan/LanSettings.h"
@@ -21,6 +21,7 @@ constexpr std::uint32_t kDlc = 4;
 // after it.
 bool gCancelled = false;
 int gOpenActions = 0;
+bool gCancelledCallBegan = false;
 
 bool OnConsoleThread() {
     const QCoreApplication* application = QCoreApplication::instance();
@@ -47,11 +48,16 @@ bool CardActionCancelled() {
     return gCancelled;
 }
 
+bool CancelledCallBegan() {
+    return gCancelledCallBegan;
+}
+
 std::int32_t CallCard(const QString& adapter, const std::function<std::int32_t()>& call,
                       const QString& waitingText) {
     if (!OnConsoleThread()) {
         return call();
     }
+    gCancelledCallBegan = false;
     if (gCancelled) {
         return kCardCallCancelled;
     }
@@ -61,18 +67,20 @@ std::int32_t CallCard(const QString& adapter, const std::function<std::int32_t()
     const std::optional<std::int32_t> result = WaitForCard<std::int32_t>(
         waitingText.isEmpty() ? LoadString(kWaitingFor) + name : waitingText,
         std::function<std::int32_t()>([call, overDlc] {
-            std::unique_lock<std::mutex> oneAtATime(DlcExchanges(), std::defer_lock);
+            std::unique_lock<std::timed_mutex> oneAtATime(DlcExchanges(), std::defer_lock);
             if (overDlc) {
                 oneAtATime.lock();
             }
+            ExchangeBegins();
             return call();
         }));
     gCancelled = gOpenActions > 0 && !result.has_value();
+    gCancelledCallBegan = !result.has_value() && CancelledExchangeBegan();
     return result.value_or(kCardCallCancelled);
 }
 
-std::mutex& DlcExchanges() {
-    static auto* exchanges = new std::mutex;  // never destroyed: a worker may hold it at exit
+std::timed_mutex& DlcExchanges() {
+    static auto* exchanges = new std::timed_mutex;  // never destroyed: a worker may hold it at exit
     return *exchanges;
 }
 

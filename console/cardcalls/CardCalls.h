@@ -40,8 +40,13 @@ bool CardActionCancelled();
 std::int32_t CallCard(const QString& adapter, const std::function<std::int32_t()>& call,
                       const QString& waitingText = {});
 
-// Exchanges that may go over DLC take this first: the process's one SAP takes one at a time.
-std::mutex& DlcExchanges();
+// Whether the last call that answered kCardCallCancelled had begun its exchange: its request may
+// have reached the card before the Cancel stopped it.
+bool CancelledCallBegan();
+
+// Exchanges that may go over DLC take this first: the process's one SAP takes one at a time. A
+// cancelled exchange stops within half a second, so the turn it holds is soon free.
+std::timed_mutex& DlcExchanges();
 // Whether exchanges with the print server may go over DLC; one not in the table may.
 bool MayGoOverDlc(const PrintServerEntry* entry);
 

@@ -1,4 +1,4 @@
-#include "console/core/frmCardWait.h"
+#include "console/cardcalls/frmCardWait.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
