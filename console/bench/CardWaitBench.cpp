@@ -32,6 +32,7 @@
 #include <signal.h>
 
 #include "console/CommandWiring.h"
+#include "console/bench/InputProbe.h"
 #include "console/cardcalls/CardWait.h"
 #include "console/cardcalls/frmCardWait.h"
 #include "console/configuration/frmConfiguration.h"
@@ -56,81 +57,8 @@ constexpr const char* kSilentMac = "00005E520001";
 constexpr const char* kSilentDlcMac = "00005E520003";
 constexpr const char* kCalmDlcMac = "00005E520004";
 constexpr auto kCancelAfter = std::chrono::seconds(1);
-constexpr auto kKeyEvery = std::chrono::milliseconds(20);
 constexpr auto kEscapeAfter = std::chrono::seconds(2);
-// A key nothing in the console takes: the probe's own.
-constexpr Qt::Key kProbeKey = Qt::Key_F35;
-
-// Every probe key queued and the time it was handled, by its number (its text).
-class Probe {
-  public:
-    // Queues probe keys for the target from a thread of its own until Stop; Esc once, after a while.
-    void Start(QObject* target) {
-        {
-            const std::lock_guard lock(mutex_);
-            queued_.clear();
-            handled_.clear();
-        }
-        stop_ = false;
-        sender_ = std::thread([this, target] {
-            const Clock::time_point start = Clock::now();
-            bool escaped = false;
-            for (int number = 0; !stop_; ++number) {
-                {
-                    const std::lock_guard lock(mutex_);
-                    queued_.push_back(Clock::now());
-                }
-                QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, kProbeKey, Qt::NoModifier,
-                                                              QString::number(number)));
-                if (!escaped && Clock::now() - start >= kEscapeAfter) {
-                    escaped = true;
-                    QApplication::postEvent(target,
-                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-                }
-                std::this_thread::sleep_for(kKeyEvery);
-            }
-        });
-    }
-    void Stop() {
-        stop_ = true;
-        sender_.join();
-        QApplication::processEvents();  // the keys still queued are handled
-    }
-    // The longest time from a key's queuing to its handling; a key never handled counts to now.
-    double LongestWaitMs() {
-        const std::lock_guard lock(mutex_);
-        double longest = 0;
-        for (std::size_t i = 0; i < queued_.size(); ++i) {
-            const Clock::time_point end = i < handled_.size() && handled_[i] ? *handled_[i] : Clock::now();
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(end - queued_[i]).count());
-        }
-        return longest;
-    }
-    // A key reaching the console's thread, before any filter of the console's own sees it.
-    void Handled(const QEvent* event) {
-        if (event->type() != QEvent::KeyPress || static_cast<const QKeyEvent*>(event)->key() != kProbeKey) {
-            return;
-        }
-        bool number = false;
-        const auto i = static_cast<std::size_t>(static_cast<const QKeyEvent*>(event)->text().toInt(&number));
-        const std::lock_guard lock(mutex_);
-        if (number && i < queued_.size()) {
-            handled_.resize(std::max(handled_.size(), i + 1));
-            if (!handled_[i]) {
-                handled_[i] = Clock::now();
-            }
-        }
-    }
-
-  private:
-    std::mutex mutex_;
-    std::vector<Clock::time_point> queued_;
-    std::vector<std::optional<Clock::time_point>> handled_;
-    std::atomic<bool> stop_{false};
-    std::thread sender_;
-};
-
-Probe gProbe;
+consolebench::InputProbe gProbe;
 
 // The console's application, which hands the probe every event it delivers.
 class ProbedApplication : public console::ConsoleApplication {
@@ -204,7 +132,7 @@ struct Command {
 // The menu command, probed from its start to its end.
 Command FromMenu(const char* menu) {
     return {menu, [menu](Bench& bench) {
-                gProbe.Start(bench.window.get());
+                gProbe.Start(bench.window.get(), kEscapeAfter);
                 bench.window->Action(menu)->trigger();
                 gProbe.Stop();
                 return true;
@@ -229,7 +157,7 @@ bool NetworkInterfaceOk(Bench& bench) {
             dialog->txtDescription->selectAll();
             dialog->txtDescription->insert("Moved upstairs");  // as typed: OK then writes it
             if (bench.cards.Command("fault Silent all silent") == "ok") {
-                gProbe.Start(bench.window.get());
+                gProbe.Start(bench.window.get(), kEscapeAfter);
                 dialog->pbuOK->click();
                 gProbe.Stop();
                 probed = true;

@@ -93,20 +93,30 @@ void Site::Close() {
     site.reset();
 }
 
-bool Site::Open(std::string& error) {
-    if (!cards_.Start(Description(count_), error)) {
-        return false;
+std::unique_ptr<console::NewLook> OpenDetected(consoletest::SimulatorProcess& cards,
+                                               const std::string& description, std::uint32_t detectSeconds,
+                                               std::string& error) {
+    if (!cards.Start(description, error)) {
+        return nullptr;
     }
     plat::StoreKeyHandle::Create(plat::kStoreLocalMachine, plat::kSnmpKey)
-        ->WriteNumber("AutoDetectTimeout", 2);
+        ->WriteNumber("AutoDetectTimeout", detectSeconds);
     console::State() = console::ConsoleState();
-    window_ = std::make_unique<console::NewLook>();
-    if (!window_->Form_Load()) {
+    auto window = std::make_unique<console::NewLook>();
+    if (!window->Form_Load()) {
         error = "the console did not start";
+        return nullptr;
+    }
+    window->show();
+    window->FirstDetection();
+    return window;
+}
+
+bool Site::Open(std::string& error) {
+    window_ = OpenDetected(cards_, Description(count_), 2, error);
+    if (window_ == nullptr) {
         return false;
     }
-    window_->show();
-    window_->FirstDetection();
     if (static_cast<int>(console::State().rows.size()) != count_) {
         error = "the first detection listed " + std::to_string(console::State().rows.size()) + " of " +
                 std::to_string(count_) + " print servers";

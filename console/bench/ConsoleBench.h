@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,12 @@ inline constexpr StatusGroup kStatusGroups[] = {{"Ready", 0}, {"Printing", 3}, {
 
 // The hardware address of the site's card with this index (0-based), as the console keeps it.
 QString CardMac(int index);
+
+// The simulated cards of description, and a console started on them that has run its first
+// detection, which listens detectSeconds for answers; null, with the reason, when either failed.
+std::unique_ptr<console::NewLook> OpenDetected(consoletest::SimulatorProcess& cards,
+                                               const std::string& description, std::uint32_t detectSeconds,
+                                               std::string& error);
 
 // `count` simulated print servers speaking IP, and a console that has run its first detection of
 // them. One site at a time: a console is alone on its machine, and one simulator serves port 161.

@@ -15,7 +15,7 @@ constexpr Qt::Key kProbeKey = Qt::Key_F35;  // a key nothing in the console take
 
 }  // namespace
 
-void InputProbe::Start(QObject* target) {
+void InputProbe::Start(QObject* target, std::optional<std::chrono::milliseconds> escapeAfter) {
     {
         const std::lock_guard lock(mutex_);
         queued_.clear();
@@ -25,7 +25,9 @@ void InputProbe::Start(QObject* target) {
     target_ = target;
     target_->installEventFilter(this);
     stop_ = false;
-    sender_ = std::thread([this, target] {
+    sender_ = std::thread([this, target, escapeAfter] {
+        const Clock::time_point start = Clock::now();
+        bool escaped = !escapeAfter;
         for (int number = 0; !stop_; ++number) {
             {
                 const std::lock_guard lock(mutex_);
@@ -33,6 +35,11 @@ void InputProbe::Start(QObject* target) {
             }
             QApplication::postEvent(
                 target, new QKeyEvent(QEvent::KeyPress, kProbeKey, Qt::NoModifier, QString::number(number)));
+            if (!escaped && Clock::now() - start >= *escapeAfter) {
+                escaped = true;
+                QApplication::postEvent(target,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            }
             std::this_thread::sleep_for(kKeyEvery);
         }
     });
@@ -59,6 +66,14 @@ bool InputProbe::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || static_cast<const QKeyEvent*>(event)->key() != kProbeKey) {
         return QObject::eventFilter(watched, event);
     }
+    Handled(event);
+    return true;
+}
+
+void InputProbe::Handled(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress || static_cast<const QKeyEvent*>(event)->key() != kProbeKey) {
+        return;
+    }
     bool number = false;
     const auto i = static_cast<std::size_t>(static_cast<const QKeyEvent*>(event)->text().toInt(&number));
     const std::lock_guard lock(mutex_);
@@ -68,7 +83,6 @@ bool InputProbe::eventFilter(QObject* watched, QEvent* event) {
             handled_[i] = Clock::now();
         }
     }
-    return true;
 }
 
 }  // namespace consolebench

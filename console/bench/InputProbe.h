@@ -16,12 +16,15 @@ namespace consolebench {
 
 class InputProbe : public QObject {
   public:
-    // Keys for `target` from now until Stop.
-    void Start(QObject* target);
+    // Keys for `target` from now until Stop; Esc once after escapeAfter, when given.
+    void Start(QObject* target, std::optional<std::chrono::milliseconds> escapeAfter = std::nullopt);
     // The keys still queued are handled.
     void Stop();
     // The longest time from a key's queuing to its handling; a key never handled counts to now.
     double LongestWaitMs();
+    // A probe key reaching the console's thread: from the target's filter, or from an application's
+    // notify where the console's own filters would take the key first.
+    void Handled(const QEvent* event);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -30,7 +30,7 @@
 #include "console/core/dialogs/JobRows.h"
 #include "console/core/dialogs/frmNotify.h"
 #include "platform/lan/LanDrops.h"
-#include "platform/store/StoreKeyHandle.h"
+#include "platform/store/ConfigStore.h"
 #include "platform/store/StorePaths.h"
 #include "tests/SimulatorProcess.h"
 
@@ -62,19 +62,10 @@ class PrintRoom {
     bool Open(const QString& logFile, std::string& error) {
         const std::string description = "cards " + std::to_string(kRoomCards) +
                                         " Room mac=00005E600001 ip=127.0.60.1 protocols=ipx status=0\n";
-        if (!cards_.Start(description, error)) {
+        window_ = OpenDetected(cards_, description, kListeningSeconds, error);
+        if (window_ == nullptr) {
             return false;
         }
-        plat::StoreKeyHandle::Create(plat::kStoreLocalMachine, plat::kSnmpKey)
-            ->WriteNumber("AutoDetectTimeout", kListeningSeconds);
-        console::State() = console::ConsoleState();
-        window_ = std::make_unique<console::NewLook>();
-        if (!window_->Form_Load()) {
-            error = "the console did not start";
-            return false;
-        }
-        window_->show();
-        window_->FirstDetection();
         console::ConsoleState& state = console::State();
         if (static_cast<int>(state.servers.size()) != kRoomCards) {
             error = "the first detection found " + std::to_string(state.servers.size()) + " print servers";

@@ -170,6 +170,13 @@ class PrintersTest : public ::testing::Test {
         return cupsPrintFile(queue, path.c_str(), title, 0, nullptr);
     }
 
+    // Card-1's queue stopped, holding one job titled "waiting"; its id.
+    void HoldAWaitingJob(int& job) {
+        ASSERT_EQ(Shell("cupsdisable Card-1"), "");
+        job = Print("Card-1", "waiting", 10);
+        ASSERT_GT(job, 0);
+    }
+
     // The main window, started as the program starts it, without its first detection.
     std::unique_ptr<NewLook> OpenConsole() {
         State() = ConsoleState();
@@ -296,9 +303,8 @@ TEST_F(PrintersTest, JobQueueListsPausesResumesAndCancelsJobsInCups) {
 // list stays as it was, and the refresh timer, stopped while the wait ran, goes on afterwards.
 TEST_F(PrintersTest, AJobQueueWaitingForAStuckSpoolerGivesWayToCancel) {
     consoletest::MessageRecorder messages;
-    ASSERT_EQ(Shell("cupsdisable Card-1"), "");
-    const int job = Print("Card-1", "waiting", 10);
-    ASSERT_GT(job, 0);
+    int job = 0;
+    ASSERT_NO_FATAL_FAILURE(HoldAWaitingJob(job));
     frmJobQueue dialog;
     dialog.show();
     ASSERT_NE(Item(dialog, "waiting"), nullptr);
@@ -379,9 +385,8 @@ TEST_F(PrintersTest, AJobQueueOfTwoThousandJobsRefreshesOnlyTheRowsThatChanged) 
 // refresh tick starts no other beside it; once the spooler answers, the ticks refresh again.
 TEST_F(PrintersTest, ATickStartsNoSpoolerCallWhileACancelledOneIsUnderWay) {
     consoletest::MessageRecorder messages;
-    ASSERT_EQ(Shell("cupsdisable Card-1"), "");
-    const int job = Print("Card-1", "waiting", 10);
-    ASSERT_GT(job, 0);
+    int job = 0;
+    ASSERT_NO_FATAL_FAILURE(HoldAWaitingJob(job));
     frmJobQueue dialog;
     dialog.show();
     ASSERT_NE(Item(dialog, "waiting"), nullptr);
@@ -656,9 +661,8 @@ TEST_F(PrintersTest, TheWindowsCloseLeavesAStuckSpoolerCallRunning) {
     std::unique_ptr<NewLook> console = OpenConsole();
     LoadPrintServerTable();
     ASSERT_NO_FATAL_FAILURE(ChooseTheFirstCard());
-    ASSERT_EQ(Shell("cupsdisable Card-1"), "");
-    const int job = Print("Card-1", "waiting", 10);
-    ASSERT_GT(job, 0);
+    int job = 0;
+    ASSERT_NO_FATAL_FAILURE(HoldAWaitingJob(job));
     {
         frmJobQueue dialog;
         dialog.show();

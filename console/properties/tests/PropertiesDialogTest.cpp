@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <bit>
 #include <initializer_list>
 #include <vector>
@@ -101,6 +102,17 @@ class PropertiesDialogTest : public CardsFixture {
     std::uint32_t SetsSeen(Card card) {
         std::uint32_t sets = 0;
         cards.Inspect(card, [&](sim::Card& target) { sets = target.Counters().inSetRequests; });
+        return sets;
+    }
+    // The compact card holds onCard for item, with a typeface that offers the setting (Point size with a
+    // proportional one, Pitch with a fixed one); the sets each card has seen so far.
+    std::array<std::uint32_t, kCardCount> PutNumber(Setting setting, const char* item, std::int32_t onCard) {
+        PutCardValue(kCompact, E + ".1." + item, sim::MibValue::Integer(onCard));
+        PutCardValue(kCompact, E + ".1.6.3.0", sim::MibValue::Integer(setting == Setting::Point ? 10 : 0));
+        std::array<std::uint32_t, kCardCount> sets{};
+        for (int card = 0; card < kCardCount; ++card) {
+            sets[static_cast<std::size_t>(card)] = SetsSeen(static_cast<Card>(card));
+        }
         return sets;
     }
     // Chooses another item of the list than the one shown; its code.
@@ -437,14 +449,7 @@ TEST_F(PropertiesDialogTest, OkWritesWhatTheNumberBoxesShowByEnterMnemonicOrMous
         for (const Press press : kEveryPress) {
             const std::string what =
                 std::string(c.item) + " " + (c.typed ? c.typed : "visited") + " by " + PressName(press);
-            PutCardValue(kCompact, E + ".1." + c.item, sim::MibValue::Integer(c.onCard));
-            // Point size is offered with a proportional typeface, Pitch with a fixed one.
-            PutCardValue(kCompact, E + ".1.6.3.0",
-                         sim::MibValue::Integer(c.setting == Setting::Point ? 10 : 0));
-            std::uint32_t sets[kCardCount];
-            for (int card = 0; card < kCardCount; ++card) {
-                sets[card] = SetsSeen(static_cast<Card>(card));
-            }
+            const auto sets = PutNumber(c.setting, c.item, c.onCard);
             auto dialog = Open(kCompact);
             dialog->show();
             console::NumberBox* box = dialog->Box(c.setting);
@@ -586,12 +591,7 @@ TEST_F(PropertiesDialogTest, TypedNumbersReachTheCardAsShownOrAreToldBeforeAnyWr
     };
     for (const Case& c : cases) {
         const std::string what = std::string(c.item) + " " + c.typed + " over " + std::to_string(c.onCard);
-        PutCardValue(kCompact, E + ".1." + c.item, sim::MibValue::Integer(c.onCard));
-        PutCardValue(kCompact, E + ".1.6.3.0", sim::MibValue::Integer(c.setting == Setting::Point ? 10 : 0));
-        std::uint32_t sets[kCardCount];
-        for (int card = 0; card < kCardCount; ++card) {
-            sets[card] = SetsSeen(static_cast<Card>(card));
-        }
+        const auto sets = PutNumber(c.setting, c.item, c.onCard);
         auto dialog = Open(kCompact);
         dialog->show();
         console::NumberBox* box = dialog->Box(c.setting);
