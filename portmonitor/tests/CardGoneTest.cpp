@@ -270,12 +270,24 @@ class CardGoneTest : public ::testing::Test {
     consoletest::SimulatorProcess cards_;
 };
 
-// A card that took a job whole and keeps its answer back, then vanishes: over TCP the far end of its
-// cable goes down, over SPX and DLC its program is killed (its stations go without a disconnect).
-class VanishedCardTest : public CardGoneTest, public ::testing::WithParamInterface<Transport> {};
+// A card that took a job whole and keeps its answer back, or one that keeps its window shut under a
+// large job, then vanishes: over TCP the far end of its cable goes down, over SPX and DLC its program
+// is killed (its stations go without a disconnect).
+struct Vanishing {
+    const char* name;
+    Transport transport;
+    const char* fault;
+    size_t size;
+    const std::string& message;
+};
+void PrintTo(const Vanishing& vanishing, std::ostream* out) {
+    *out << vanishing.name;
+}
+class VanishedCardTest : public CardGoneTest, public ::testing::WithParamInterface<Vanishing> {};
 
 TEST_P(VanishedCardTest, ItsJobFailsWithinTwoMinutes) {
-    const Transport transport = GetParam();
+    const Vanishing& vanishing = GetParam();
+    const Transport transport = vanishing.transport;
     const bool overCable = transport.bits == kProtocolIp;
     FarNetwork far;
     const std::string description =
@@ -288,11 +300,11 @@ TEST_P(VanishedCardTest, ItsJobFailsWithinTwoMinutes) {
         ASSERT_TRUE(cards_.Start(description, error)) << error;
     }
     AddQueue("Q", "00C0DE005601", transport);
-    Fault("Gone", "no-answer");
-    const std::vector<uint8_t> bytes = JobBytes(100000, 56);
+    Fault("Gone", vanishing.fault);
+    const std::vector<uint8_t> bytes = JobBytes(vanishing.size, 56);
     const int job = cupsd_.Print("Q", bytes);
     ASSERT_GT(job, 0);
-    ASSERT_TRUE(AwaitMessage(job, kAwaitingConfirmation)) << cupsd_.JobMessage(job);
+    ASSERT_TRUE(AwaitMessage(job, vanishing.message)) << cupsd_.JobMessage(job);
 
     if (overCable) {
         ASSERT_TRUE(far.CutFarEnd());
@@ -308,7 +320,11 @@ TEST_P(VanishedCardTest, ItsJobFailsWithinTwoMinutes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, VanishedCardTest, ::testing::Values(kTcp, kSpx, kDlc),
+INSTANTIATE_TEST_SUITE_P(Transports, VanishedCardTest,
+                         ::testing::Values(Vanishing{"tcp", kTcp, "no-answer", 100000, kAwaitingConfirmation},
+                                           Vanishing{"spx", kSpx, "no-answer", 100000, kAwaitingConfirmation},
+                                           Vanishing{"dlc", kDlc, "no-answer", 100000, kAwaitingConfirmation},
+                                           Vanishing{"tcp_paused", kTcp, "hold", 1 << 20, kNotTakingData}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Cards that live and keep still: one takes no data, one keeps its answer to the end back. Their jobs
