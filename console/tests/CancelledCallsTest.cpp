@@ -137,22 +137,19 @@ TEST_F(CancelledCallsTest, AKeepAliveDuringAWaitLeavesEveryCardsSavedProtocol) {
     Select(kSilentMac);
     console::TrapKeepAlive& keepAlive = console_->KeepAlive();
     bool fired = false;
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+    PollDuringTest(20, [&] {
         auto* box = qobject_cast<console::frmCardWait*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible()) {
-            return;
+            return false;
         }
         if (!fired) {
             fired = true;
             keepAlive.StartRound();  // the timer's tick, in the middle of the wait
-            return;
+            return false;
         }
-        poll->deleteLater();
-        poll->stop();
         box->CancelButton()->click();
+        return true;
     });
-    poll->start(20);
     FromMenu("mnuPrStatus");
     ASSERT_TRUE(fired);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !keepAlive.RoundRunning(); }, kSoonMs));

@@ -17,28 +17,26 @@
 #include "console/CommandWiring.h"
 #include "console/core/PrinterList.h"
 #include "console/tests/ConsoleFixture.h"
+#include "console/tests/TestPoll.h"
 
 namespace consoletest {
 
-// Runs `act` on the next dialog of the type that opens; the command that opened it waits in it.
-// `act` ends the dialog (OK or Cancel) as a person would. A dialog that never opens leaves the
-// poll to the application's end.
+// Runs `act` on the next dialog of the type that opens during the same test; the command that
+// opened it waits in it. `act` ends the dialog (OK or Cancel) as a person would. A dialog that never
+// opens leaves the poll to its test's end: `act` may hold what the test's frame holds, so it never
+// acts on a later test's dialog.
 template <typename Dialog>
 void OnDialog(std::function<void(Dialog&)> act) {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+    PollDuringTest(10, [act = std::move(act)] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<Dialog*>(widget);
             if (dialog != nullptr && dialog->isVisible()) {
-                poll->stop();
-                poll->deleteLater();
                 act(*dialog);
-                return;
+                return true;
             }
         }
+        return false;
     });
-    poll->start();
 }
 
 class CommandsFixture : public ConsoleFixture {

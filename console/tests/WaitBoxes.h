@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "console/cardcalls/frmCardWait.h"
+#include "console/tests/TestPoll.h"
 
 namespace consoletest {
 
@@ -26,22 +27,19 @@ inline console::frmCardWait* ShownWaitBox() {
 // Runs `act` on the next wait box once it shows; a box that never comes within a generous while is
 // a failure of the test (the command then waited on the console's own thread).
 inline void OnWaitBox(std::function<void(console::frmCardWait&)> act) {
-    auto* poll = new QTimer(qApp);
     auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, act, tries] {
+    PollDuringTest(10, [act = std::move(act), tries] {
         console::frmCardWait* box = ShownWaitBox();
         if (box == nullptr && ++*tries < 3000) {
-            return;
+            return false;
         }
-        poll->stop();
-        poll->deleteLater();
         if (box == nullptr) {
             ADD_FAILURE() << "no wait box came up";
-            return;
+            return true;
         }
         act(*box);
+        return true;
     });
-    poll->start(10);
 }
 
 }  // namespace consoletest
