@@ -2,28 +2,14 @@
 // ends as one the network never answered.
 #include <memory>
 
-#include "netware/tests/NetWareFixture.h"
+#include "netware/tests/ScriptedStationFixture.h"
 #include "platform/services/CallCancel.h"
-#include "tests/ScriptedNetWareStation.h"
 
 namespace {
 
 using nwtest::ScriptedNetWareStation;
 
-// The station answers in place of the fixture's own network, which stays off the LAN.
-class CancelledCallTest : public NetWareFixture {
-  protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(nwtest::StartCard(cards));
-        std::string error;
-        ASSERT_TRUE(station.Start(error)) << error;
-        for (const char* line : nwtest::kNetWareSeed) {
-            ASSERT_EQ(station.Control(line), "ok") << line;
-        }
-    }
-
-    ScriptedNetWareStation station;
-};
+using CancelledCallTest = ScriptedStationFixture;
 
 TEST_F(CancelledCallTest, SendsNothingMoreAndEndsUnanswered) {
     struct Case {
@@ -39,7 +25,7 @@ TEST_F(CancelledCallTest, SendsNothingMoreAndEndsUnanswered) {
             token->Cancel();
         }
         station.Take("scan-objects", [](const std::vector<std::string>&, int) {
-            return ScriptedNetWareStation::Answer{.silent = true};
+            return ScriptedNetWareStation::Answer{.fields = {}, .silent = true};
         });
         // The Cancel comes as the request reaches the station, long before the client would try again.
         station.Watch([token](const std::vector<std::string>& fields) {

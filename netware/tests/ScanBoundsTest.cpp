@@ -6,8 +6,7 @@
 #include <cstring>
 
 #include "netware/ScanRounds.h"
-#include "netware/tests/NetWareFixture.h"
-#include "tests/ScriptedNetWareStation.h"
+#include "netware/tests/ScriptedStationFixture.h"
 
 namespace {
 
@@ -102,18 +101,8 @@ const EndlessCase kEndless[] = {
      kBound},
 };
 
-// The station answers in place of the fixture's own network, which stays off the LAN.
-class ScanBoundsTest : public NetWareFixture {
+class ScanBoundsTest : public ScriptedStationFixture {
   protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(nwtest::StartCard(cards));
-        std::string error;
-        ASSERT_TRUE(station.Start(error)) << error;
-        for (const char* line : nwtest::kNetWareSeed) {
-            ASSERT_EQ(station.Control(line), "ok") << line;
-        }
-    }
-
     void LogIn(Login login) {
         if (login == kBindery) {
             LogInToBindery();
@@ -121,8 +110,6 @@ class ScanBoundsTest : public NetWareFixture {
             LogInToTree();
         }
     }
-
-    ScriptedNetWareStation station;
 };
 
 class EndlessScanTest : public ScanBoundsTest, public ::testing::WithParamInterface<EndlessCase> {};
