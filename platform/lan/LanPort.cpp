@@ -16,6 +16,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/lan/LanDrops.h"
 #include "platform/lan/LanEngine.h"
 #include "platform/lan/LanFrame.h"
 #include "platform/lan/LanHooks.h"
@@ -85,8 +86,12 @@ void SendNow(const std::string& path, const std::vector<std::uint8_t>& frame, La
     for (;;) {
         ssize_t sent = sendto(SenderSocket(), frame.data(), frame.size(), MSG_DONTWAIT,
                               reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        if (sent >= 0 || (errno != EAGAIN && errno != EINTR) || mode == LanSendMode::NoWait ||
-            std::chrono::steady_clock::now() >= deadline) {
+        if (sent >= 0 || (errno != EAGAIN && errno != EINTR)) {
+            return;
+        }
+        // The station's program did not take its frames in time: the frame is lost, and counted.
+        if (mode == LanSendMode::NoWait || std::chrono::steady_clock::now() >= deadline) {
+            CountLanDrop();
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
