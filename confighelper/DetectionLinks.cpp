@@ -1,10 +1,12 @@
 #include "confighelper/DetectionLinks.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
 #include "confighelper/NotifyRouter.h"
 #include "confighelper/SnmpMessage.h"
+#include "platform/services/CallCancel.h"
 #include "transport/DlcTransport.h"
 #include "transport/IpxTransport.h"
 #include "transport/UdpTransport.h"
@@ -85,11 +87,15 @@ void DetectionLinks::StartNotices() {
 
 bool DetectionLinks::PumpUntil(std::uint32_t deadline, const std::function<bool()>& done) {
     while (!done()) {
+        if (plat::CallCancelled()) {
+            return false;
+        }
         const auto left = static_cast<std::int32_t>(deadline - plat::TickCount());
         if (left <= 0) {
             return true;
         }
-        if (!plat::PumpWaiting(static_cast<std::uint32_t>(left))) {
+        const auto slice = std::min(left, std::int32_t{plat::kCallCancelSliceMs});
+        if (!plat::PumpWaiting(static_cast<std::uint32_t>(slice))) {
             quit_ = true;
             return false;
         }

@@ -32,8 +32,9 @@ class DetectionLinks {
     // for the UDP transport, which takes its port then).
     void StartNotices();
 
-    // Pumps the thread's messages until `done` answers true or the tick count reaches `deadline`.
-    // False when the thread was told to quit meanwhile (the quit is posted again when the links go).
+    // Pumps the thread's messages until `done` answers true or the tick count reaches `deadline`, in
+    // slices that look at the calling thread's token (CallCancel.h). False when the thread was told
+    // to quit meanwhile (the quit is posted again when the links go) or its call was cancelled.
     bool PumpUntil(std::uint32_t deadline, const std::function<bool()>& done);
 
     // Takes every datagram waiting on every transport.

@@ -32,6 +32,9 @@ HALBRIN_EXPORT void* HelperInitializeSharedMem();
 // argument is read: the window whose text receives the progress notices ("2", "1", "7", "3" per request
 // sent, "4" per answer handled, "5" and the number found at the end); 0 for no notices.
 // kHelperDetectionRunning, with nothing done, when called inside a detection of the same thread.
+// Its waits look at the calling thread's token (CallCancel.h): once it is cancelled the detection
+// sends nothing more, ends within a wait slice and answers kHelperDetectionCancelled, without its
+// closing notice and leaving the store as it was.
 HALBRIN_EXPORT HelperResult HelperDetectPrintServers(std::int32_t reserved1, std::int32_t reserved2,
                                                      std::int32_t reserved3, std::int32_t reserved4,
                                                      std::int32_t reserved5,

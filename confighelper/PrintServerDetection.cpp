@@ -7,6 +7,7 @@
 #include "confighelper/DiscoveryRequest.h"
 #include "confighelper/Halbrin.h"
 #include "confighelper/LibrarySettings.h"
+#include "platform/services/CallCancel.h"
 #include "platform/services/DebugOutput.h"
 #include "platform/services/ExportGuard.h"
 #include "transport/DlcTransport.h"
@@ -37,6 +38,9 @@ class Detection {
     HelperResult Run() {
         requestId_ = plat::NextRequestId();
         const std::vector<std::uint8_t> request = BuildDiscoveryRequest(requestId_);
+        if (plat::CallCancelled()) {
+            return kHelperDetectionCancelled;
+        }
         if (request.empty() || !SendRequests(request)) {
             return kHelperOk;
         }
@@ -45,9 +49,13 @@ class Detection {
         links_.DrainAll();
         listening_ = false;
 
-        // The store is written once, complete.
+        // The store is written once, complete; a cancelled detection knows only part of the network
+        // and leaves it as it was.
         if (keepGoing) {
             details_.Run();
+        }
+        if (plat::CallCancelled()) {
+            return kHelperDetectionCancelled;
         }
         PurgeDeviceStore(&list_);
         Notice("5" + std::to_string(list_.GetCount()));
@@ -74,7 +82,7 @@ class Detection {
     // the next time. Each send is listened to for its share of the window: when a flood of answers or
     // a busy PC kept the thread past a repeat's time, the window ends that much later, for the answers
     // to the repeat are the ones that make up for those lost meanwhile. False when the thread was told
-    // to quit.
+    // to quit or the call was cancelled.
     bool Listen(const std::vector<std::uint8_t>& request) {
         const std::uint32_t start = plat::TickCount();
         const std::uint64_t listenMs = std::uint64_t{CurrentSettings().autoDetectTimeout} * 2 * 1000;

@@ -18,10 +18,12 @@ void CardAddresses::Reset(const std::vector<bool>& speaksIp) {
     stale_ = true;
 }
 
-void CardAddresses::Update(size_t card, const Ipv4& address) {
-    if (addresses_[card].exchange(Key(address)) != Key(address)) {
-        stale_ = true;
+bool CardAddresses::Update(size_t card, const Ipv4& address) {
+    if (addresses_[card].exchange(Key(address)) == Key(address)) {
+        return false;
     }
+    stale_ = true;
+    return true;
 }
 
 Ipv4 CardAddresses::Of(size_t card) const {

@@ -21,7 +21,8 @@ class CardAddresses {
     // For cards of which those that speak IP are indexed; every address 0.0.0.0 until Update.
     void Reset(const std::vector<bool>& speaksIp);
     // The card's address as it is now: called with the card locked, after anything that may move it.
-    void Update(size_t card, const Ipv4& address);
+    // True when the address changed.
+    bool Update(size_t card, const Ipv4& address);
     Ipv4 Of(size_t card) const;
     // The first card that speaks IP with the address (the first card of an address owns it).
     std::optional<size_t> Owner(const Ipv4& address);

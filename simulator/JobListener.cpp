@@ -57,17 +57,23 @@ bool JobListener::Start(std::string& error) {
     sessions_ = std::make_unique<SessionPool>(options_.maxSessions);
     stopFd_ = eventfd(0, EFD_CLOEXEC);
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    for (size_t index = 0; index < cards_.size(); ++index) {
-        CardListener& listener = cards_[index];
-        if (SpeaksTcp(listener.card) && !OpenTcp(listener)) {
-            error = "job port 2000 of card " + listener.card.name + ": " + std::strerror(errno);
-            Stop();
-            return false;
+    bool opened = true;
+    {
+        // A card may move already (MoveCard) while its listeners open.
+        const std::lock_guard lock(listenersMutex_);
+        for (size_t index = 0; index < cards_.size() && opened; ++index) {
+            CardListener& listener = cards_[index];
+            if (SpeaksTcp(listener.card) && !OpenTcp(listener)) {
+                error = "job port 2000 of card " + listener.card.name + ": " + std::strerror(errno);
+                opened = false;
+            } else if (plat::LanConfigured() && !OpenLan(listener, index, error)) {
+                opened = false;
+            }
         }
-        if (plat::LanConfigured() && !OpenLan(listener, index, error)) {
-            Stop();
-            return false;
-        }
+    }
+    if (!opened) {
+        Stop();
+        return false;
     }
     thread_ = std::thread([this] { Run(); });
     return true;
@@ -117,6 +123,7 @@ bool JobListener::OpenTcp(CardListener& listener) {
         return false;
     }
     listener.tcpFd = fd;
+    listener.tcpAddress = listener.card.ip;
     return true;
 }
 
@@ -159,12 +166,24 @@ void JobListener::SetFaults(size_t card, const JobFaults& faults) {
     if (!refusalChanged) {
         return;
     }
-    // The accept thread opens or closes the listeners itself: a socket closed while another thread
-    // polls it would go on listening until that poll ends.
-    const uint64_t change = ++changesAsked_;
+    const uint64_t change = AskToFollow();
+    followed_.wait(lock, [&] { return changesFollowed_ >= change; });
+}
+
+void JobListener::MoveCard(size_t card, const Ipv4& address) {
+    const std::lock_guard lock(listenersMutex_);
+    if (card < cards_.size() && cards_[card].card.ip != address) {
+        cards_[card].card.ip = address;
+        AskToFollow();
+    }
+}
+
+// The accept thread opens or closes the listeners itself: a socket closed while another thread polls
+// it would go on listening until that poll ends.
+uint64_t JobListener::AskToFollow() {
     const uint64_t one = 1;
     (void)!write(wakeFd_, &one, sizeof one);
-    followed_.wait(lock, [&] { return changesFollowed_ >= change; });
+    return ++changesAsked_;
 }
 
 std::optional<size_t> JobListener::FindCard(std::string_view key) const {
@@ -197,14 +216,15 @@ bool JobListener::WaitForJobs(size_t card, size_t count, std::chrono::millisecon
     return book_->WaitForJobs(card, count, timeout);
 }
 
-void JobListener::FollowRefusal(CardListener& listener, size_t index) {
+void JobListener::FollowCard(CardListener& listener, size_t index) {
     const bool refuse = book_->Faults(index).refuseConnects;
-    const bool speaksIp = SpeaksTcp(listener.card);
+    const bool listenTcp = !refuse && SpeaksTcp(listener.card);
     const bool speaksSpx = (listener.card.protocols & Bit(Protocol::Ipx)) != 0 && plat::LanConfigured();
-    if (refuse && listener.tcpFd >= 0) {
+    if (listener.tcpFd >= 0 && (!listenTcp || listener.tcpAddress != listener.card.ip)) {
         close(listener.tcpFd);
         listener.tcpFd = -1;
-    } else if (!refuse && speaksIp && listener.tcpFd < 0) {
+    }
+    if (listenTcp && listener.tcpFd < 0) {
         OpenTcp(listener);
     }
     std::lock_guard lock(plat::LanLock());
@@ -251,7 +271,7 @@ void JobListener::Run() {
             (void)!read(wakeFd_, &count, sizeof count);
             lock.lock();
             for (size_t index = 0; index < cards_.size(); ++index) {
-                FollowRefusal(cards_[index], index);
+                FollowCard(cards_[index], index);
             }
             changesFollowed_ = changesAsked_;
             followed_.notify_all();

@@ -54,6 +54,10 @@ class JobListener {
     // A card by its name, its hardware address as 12 hexadecimal digits or '#' and its index.
     std::optional<size_t> FindCard(std::string_view key) const;
 
+    // The card's IP address changed: its TCP job port moves there soon after (not waited for, so
+    // that the simulator may call it with a card locked).
+    void MoveCard(size_t card, const Ipv4& address);
+
     void SetFaults(size_t card, const JobFaults& faults);
     JobFaults Faults(size_t card) const;
     std::vector<JobRecord> Jobs(size_t card) const;
@@ -65,14 +69,17 @@ class JobListener {
     struct CardListener {
         CardDescription card;
         int tcpFd = -1;
+        Ipv4 tcpAddress{};  // the address tcpFd listens at
         std::unique_ptr<plat::SpxListener> status;
         std::unique_ptr<plat::SpxListener> job;
         std::unique_ptr<DlcJobPort> dlc;
     };
 
     bool OpenLan(CardListener& listener, size_t index, std::string& error);
-    // Listens, or stops listening, as the card's refuse switch says.
-    void FollowRefusal(CardListener& listener, size_t index);
+    // Listens, or stops listening, as the card's refuse switch and its address say.
+    void FollowCard(CardListener& listener, size_t index);
+    // Has the accept thread follow the cards; called with listenersMutex_ held.
+    uint64_t AskToFollow();
     bool OpenTcp(CardListener& listener);
     bool OpenSpx(CardListener& listener);
     void Run();

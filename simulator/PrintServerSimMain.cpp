@@ -100,6 +100,9 @@ int main(int argc, char** argv) {
         simulator.AddCard(card);
         jobs.AddCard(card);
     }
+    // A card takes jobs at the address it has now, the first one given by broadcast included.
+    simulator.FollowAddresses(
+        [&jobs](size_t card, const sim::Ipv4& address) { jobs.MoveCard(card, address); });
     sim::ControlServer control(simulator, &jobs);
     if (!control.Listen(arguments.control, error) || !simulator.Start(error) || !jobs.Start(error)) {
         std::cerr << "printserver-sim: " << error << "\n";

@@ -152,7 +152,18 @@ void Simulator::Inspect(size_t card, const std::function<void(Card&)>& visit) {
     std::lock_guard lock(mutex_);
     visit(*cards_.at(card));
     if (running_) {
-        addresses_.Update(card, cards_[card]->Address());
+        NoteAddress(card);
+    }
+}
+
+void Simulator::FollowAddresses(AddressMoved moved) {
+    moved_ = std::move(moved);
+}
+
+void Simulator::NoteAddress(size_t card) {
+    const Ipv4 address = cards_[card]->Address();
+    if (addresses_.Update(card, address) && moved_) {
+        moved_(card, address);
     }
 }
 
@@ -288,7 +299,7 @@ std::optional<Outgoing> Simulator::Answer(size_t card, const std::vector<uint8_t
         return std::nullopt;
     }
     std::optional<Outgoing> answer = AnswerRequest(*cards_[card], request, from);
-    addresses_.Update(card, cards_[card]->Address());  // a set may have moved it
+    NoteAddress(card);  // a set may have moved it
     if (std::optional<UpgradeOrder> order = cards_[card]->TakeUpgradeOrder()) {
         BeginUpgrade(card, *order);
     }

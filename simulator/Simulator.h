@@ -70,6 +70,12 @@ class Simulator {
     // How the card's next firmware downloads go wrong.
     void SetUpgradeFaults(size_t card, const UpgradeFaults& faults);
 
+    // Given before Start: moved(card, address) runs whenever a running card's IP address changes (a
+    // set gave it its first address, or another), on the thread that changed it, with the card
+    // locked; it must not call back into the simulator.
+    using AddressMoved = std::function<void(size_t card, const Ipv4& address)>;
+    void FollowAddresses(AddressMoved moved);
+
   private:
     using Clock = std::chrono::steady_clock;
     struct Pending {
@@ -84,6 +90,8 @@ class Simulator {
     };
 
     bool OpenLan(std::string& error);
+    // Called with the card locked, after anything that may have moved its address.
+    void NoteAddress(size_t card);
     void Run();
     void Wake();
     void ServeUdp();
@@ -106,6 +114,7 @@ class Simulator {
     std::array<std::mutex, 64> cardLocks_;
     std::vector<std::unique_ptr<Card>> cards_;
     CardAddresses addresses_;
+    AddressMoved moved_;
     std::mutex pendingMutex_;  // over pending_, which the UDP threads fill too
     std::multimap<Clock::time_point, Pending> pending_;
     std::unique_ptr<UdpAgentPort> udp_;

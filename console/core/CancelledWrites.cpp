@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kWrittenBeforeCancel = 33002;
 constexpr int kPerhapsWritten = 33003;
+constexpr int kPerhapsWrittenAlone = 33007;
 constexpr int kPerhapsCarriedOut = 33004;
 
 }  // namespace
@@ -19,8 +20,11 @@ void TellCancelledWrites(const QStringList& written, const QString& perhaps) {
     if (!written.isEmpty()) {
         text = LoadString(kWrittenBeforeCancel) + written.join(", ") + '.';
     }
-    if (!perhaps.isEmpty()) {
-        text += (text.isEmpty() ? QString() : QString(' ')) + LoadString(kPerhapsWritten) + perhaps + '.';
+    // Alone, the perhaps is a sentence of its own; after what was taken, it adds to it.
+    if (!perhaps.isEmpty() && text.isEmpty()) {
+        text = LoadString(kPerhapsWrittenAlone) + perhaps + '.';
+    } else if (!perhaps.isEmpty()) {
+        text += ' ' + LoadString(kPerhapsWritten) + perhaps + '.';
     }
     if (!text.isEmpty()) {
         ShowTextMessage(text, kWarning);

@@ -116,6 +116,31 @@ class FieldReader {
         value = IsQuoted(field) ? Unquote(field) : trimPlain ? field.trimmed() : field;
     }
 
+    // The columns' order: one digit per column, 1 to 8, each once.
+    void Order(std::array<std::size_t, kColumnCount>& order) {
+        const QString field = Next().trimmed();
+        if (field.isEmpty()) {
+            return;
+        }
+        if (field.size() != static_cast<qsizetype>(kColumnCount)) {
+            failed_ = true;
+            return;
+        }
+        std::array<std::size_t, kColumnCount> read{};
+        std::array<bool, kColumnCount> seen{};
+        for (std::size_t i = 0; i < kColumnCount; ++i) {
+            const int digit = field[static_cast<qsizetype>(i)].digitValue();
+            if (digit < 1 || digit > static_cast<int>(kColumnCount) ||
+                seen[static_cast<std::size_t>(digit - 1)]) {
+                failed_ = true;
+                return;
+            }
+            read[i] = static_cast<std::size_t>(digit - 1);
+            seen[read[i]] = true;
+        }
+        order = read;
+    }
+
     // The text of the field read last, as it stands.
     QString Last() const { return index_ > 0 && index_ <= fields_.size() ? fields_[index_ - 1] : QString(); }
 
@@ -136,6 +161,9 @@ DisplayOptions::DisplayOptions() {
     columns[kNameColumn].visible = true;
     columns[kPortColumn].visible = true;
     jobQueueWidths = kDefaultJobQueueWidths;
+    for (std::size_t i = 0; i < kColumnCount; ++i) {
+        columnOrder[i] = i;
+    }
 }
 
 std::optional<DisplayOptions> ParseDisplayOptions(const QString& text) {
@@ -181,6 +209,7 @@ std::optional<DisplayOptions> ParseDisplayOptions(const QString& text) {
     for (int& width : options.jobQueueWidths) {
         read.Number(width);
     }
+    read.Order(options.columnOrder);
     const std::int64_t height = std::int64_t{bottom} - options.top;
     const std::int64_t width = std::int64_t{right} - options.left;
     if (read.Failed() || height < 0 || width < 0 || height > std::numeric_limits<int>::max() ||
@@ -234,6 +263,11 @@ QString BuildDisplayOptions(const DisplayOptions& options) {
     for (int width : options.jobQueueWidths) {
         number(width);
     }
+    QString order;
+    for (std::size_t column : options.columnOrder) {
+        order += QString::number(column + 1);
+    }
+    fields << order;
     return fields.join(',') + ',';
 }
 

@@ -6,8 +6,8 @@
 #include <optional>
 
 // The console's display options: one comma-separated text that shut-down builds and start-up reads
-// (window position, columns, alerts, sort, filter, refresh, job queue widths), stored by the
-// configuration helper library without reading it.
+// (window position, columns, alerts, sort, filter, refresh, job queue widths, the columns' order),
+// stored by the configuration helper library without reading it.
 namespace console {
 
 inline constexpr std::size_t kColumnCount = 8;
@@ -51,6 +51,9 @@ struct DisplayOptions {
     int autoRefresh = 0;
     int refreshSeconds = 60;
     std::array<int, kJobQueueColumns> jobQueueWidths{};
+    // The list's columns from left to right, as the person dragged them (hidden ones keep their
+    // places among the others); each column once.
+    std::array<std::size_t, kColumnCount> columnOrder{};
 
     DisplayOptions();
     bool operator==(const DisplayOptions&) const = default;
@@ -62,8 +65,10 @@ struct DisplayOptions {
 inline constexpr const char* kDefaultDisplayOptions =
     "1605,1035,9705,14535,63,15,255,1,0,3,2,*4*,log.dat,2100,1500,1800,1500,2700,1800,0,60,";
 
-// The text read back; fields missing at the end keep their defaults. None when a field that is
-// there cannot be read (not a number, a number past 32 bits, an unclosed quote).
+// The text read back; fields missing at the end keep their defaults (a text without the columns'
+// order, as older consoles wrote, shows them in their usual order). None when a field that is there
+// cannot be read (not a number, a number past 32 bits, an unclosed quote, an order that does not
+// name each column once).
 std::optional<DisplayOptions> ParseDisplayOptions(const QString& text);
 // The text that ParseDisplayOptions reads back to the same options, whatever they hold.
 QString BuildDisplayOptions(const DisplayOptions& options);

@@ -582,7 +582,7 @@ void NewLook::RebuildList() {
 
 void NewLook::mnuRefresh_Click() {
     ConsoleState& state = State();
-    if (state.commandBusy) {
+    if (state.commandBusy || state.ending) {
         return;
     }
     // The lines that came before the Refresh are handled before it; those that come during it drop.

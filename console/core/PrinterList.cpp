@@ -160,10 +160,39 @@ void PrinterList::ForEachSection(const std::function<void(int, std::size_t)>& vi
     }
 }
 
+// The widths, and the order the person dragged the columns into: the columns shown take the places
+// that they held in the order among them, the hidden ones keep theirs.
 void PrinterList::SaveListColumns() {
-    ForEachSection([this](int section, std::size_t column) {
+    std::vector<std::size_t> columnOf(static_cast<std::size_t>(model_->columnCount()), kColumnCount);
+    ForEachSection([this, &columnOf](int section, std::size_t column) {
         State().options.columns[column].width = details_->columnWidth(section) * kTwipsPerPixel;
+        columnOf[static_cast<std::size_t>(section)] = column;
     });
+    std::vector<std::size_t> shown;
+    for (int visual = 0; visual < details_->header()->count(); ++visual) {
+        const auto section = static_cast<std::size_t>(details_->header()->logicalIndex(visual));
+        if (section < columnOf.size() && columnOf[section] < kColumnCount) {
+            shown.push_back(columnOf[section]);
+        }
+    }
+    auto next = shown.begin();
+    for (std::size_t& column : State().options.columnOrder) {
+        if (next != shown.end() && std::find(shown.begin(), shown.end(), column) != shown.end()) {
+            column = *next++;
+        }
+    }
+}
+
+// The sections go into the stored order of their columns.
+void PrinterList::ApplyColumnOrder() {
+    std::vector<int> sectionOf(kColumnCount, -1);
+    ForEachSection([&sectionOf](int section, std::size_t column) { sectionOf[column] = section; });
+    int visual = 0;
+    for (std::size_t column : State().options.columnOrder) {
+        if (sectionOf[column] >= 0) {
+            details_->header()->moveSection(details_->header()->visualIndex(sectionOf[column]), visual++);
+        }
+    }
 }
 
 void PrinterList::FillPrinterList(bool keepColumns) {
@@ -201,6 +230,7 @@ void PrinterList::FillPrinterList(bool keepColumns) {
     ForEachSection([this](int section, std::size_t column) {
         details_->setColumnWidth(section, State().options.columns[column].width / kTwipsPerPixel);
     });
+    ApplyColumnOrder();
     setUpdatesEnabled(true);
     state.listFilling = false;
     SelectMac(selected);

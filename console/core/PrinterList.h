@@ -28,7 +28,7 @@ class PrinterList : public QStackedWidget {
     // Refills the items from the rows; unless keepColumns, the headers are made anew from the
     // visible columns (the present widths stored first).
     void FillPrinterList(bool keepColumns);
-    // Stores the detailed list's column widths into the columns' layout.
+    // Stores the detailed list's column widths and the order of its columns into the options.
     void SaveListColumns();
     void SetViewMode(int mode);
 
@@ -70,6 +70,7 @@ class PrinterList : public QStackedWidget {
     void AddRow(const RowItems& items, const QString& mac);
     void RewriteRow(int modelRow, const RowItems& items, const QString& mac);
     int StatusSection() const;
+    void ApplyColumnOrder();
     // Calls visit(section, column) for each section of the model and the column its title names.
     void ForEachSection(const std::function<void(int, std::size_t)>& visit) const;
 

@@ -1,7 +1,9 @@
 #include "console/core/QueuePump.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QSocketNotifier>
+
+#include <utility>
 
 #include "console/cardcalls/BusyScope.h"
 #include "platform/window/Window.h"
@@ -40,12 +42,26 @@ void QueuePump::DispatchWaiting() {
     }
 }
 
+QueuePump::InputTo::InputTo(QWidget* dialog) {
+    if (gPump != nullptr) {
+        outer_ = std::exchange(gPump->inputTo_, dialog);
+    }
+}
+
+QueuePump::InputTo::~InputTo() {
+    if (gPump != nullptr) {
+        gPump->inputTo_ = outer_;
+    }
+}
+
 // The library is pumping its own messages: Qt paints and runs its timers meanwhile, but user input
-// waits, and the queue is left to the library. Whatever waits is work under way.
+// waits (unless a dialog takes it, InputTo), and the queue is left to the library. Whatever waits is
+// work under way.
 void QueuePump::WhileLibraryWaits() {
     const BusyScope waiting;
     notifier_->setEnabled(false);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const bool input = inputTo_ != nullptr && QApplication::activeModalWidget() == inputTo_;
+    QCoreApplication::processEvents(input ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     notifier_->setEnabled(true);
     lastPaintMs_ = plat::TickCount();
 }

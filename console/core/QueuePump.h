@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <cstdint>
 
@@ -22,11 +24,26 @@ class QueuePump : public QObject {
     // table walk): lets Qt paint when it has not for a while, leaving the queue to whoever pumps it.
     static void KeepPainted();
 
+    // For its life, a library wait lets user input through while the dialog is the active modal
+    // window: it reaches the dialog alone (Qt blocks the windows under it), whose Cancel then works
+    // during the wait. At other times input waits for the wait's end.
+    class InputTo {
+      public:
+        explicit InputTo(QWidget* dialog);
+        ~InputTo();
+        InputTo(const InputTo&) = delete;
+        InputTo& operator=(const InputTo&) = delete;
+
+      private:
+        QPointer<QWidget> outer_;
+    };
+
   private:
     void WhileLibraryWaits();
 
     QSocketNotifier* notifier_;
     std::uint32_t lastPaintMs_ = 0;
+    QPointer<QWidget> inputTo_;
 };
 
 }  // namespace console

@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "console/core/ConsoleState.h"
 #include "console/core/FormHelpers.h"
 #include "console/core/InstalledPrinters.h"
 #include "console/core/Libraries.h"
@@ -17,6 +20,7 @@
 #include "console/core/QueuePump.h"
 #include "console/core/StatusPolling.h"
 #include "console/core/StringTable.h"
+#include "platform/services/CallCancel.h"
 #include "platform/window/Window.h"
 
 namespace console {
@@ -36,6 +40,7 @@ constexpr int kCouldNotRun = 12093;
 constexpr int kNothingSent = 12094;
 constexpr int kReadingEntry = 308;
 constexpr int kReadingStatus = 309;
+constexpr int kCancelText = 304;
 constexpr int kAnswersUpTo = 60;
 constexpr std::uint32_t kRepaintMs = 20;
 constexpr int kShowEveryMs = 40;
@@ -47,6 +52,8 @@ frmProgress::frmProgress(QWidget* parent)
       DetectShow(new QListWidget),
       DetectProgress(new QProgressBar),
       lblStatus(new QLabel),
+      cmdCancel(new QPushButton(LoadString(kCancelText))),
+      cancel_(std::make_shared<plat::CallCancel>()),
       txtInterface(
           std::make_unique<NoticeBox>([this](const QString& notice) { txtInterface_Change(notice); })),
       showPending_(new QTimer(this)) {
@@ -62,10 +69,16 @@ frmProgress::frmProgress(QWidget* parent)
     DetectProgress->setRange(0, 100);
     DetectProgress->setValue(0);
     lblStatus->setObjectName("lblStatus");
+    cmdCancel->setObjectName("cmdCancel");
+    connect(cmdCancel, &QPushButton::clicked, this, &frmProgress::cmdCancel_Click);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(DetectShow);
     layout->addWidget(lblStatus);
     layout->addWidget(DetectProgress);
+    layout->addLayout(buttons);
     resize(460, 280);
     CenterForm(this);
 }
@@ -80,13 +93,28 @@ void frmProgress::showEvent(QShowEvent* event) {
     }
 }
 
-// The person cannot close the dialog while the detection runs.
+// While the detection runs, the close box and Esc are its Cancel: the dialog closes when the
+// detection has stopped.
 void frmProgress::closeEvent(QCloseEvent* event) {
     if (finished_) {
         QDialog::closeEvent(event);
     } else {
+        cmdCancel_Click();
         event->ignore();
     }
+}
+
+void frmProgress::reject() {
+    if (finished_) {
+        QDialog::reject();
+    } else {
+        cmdCancel_Click();
+    }
+}
+
+void frmProgress::cmdCancel_Click() {
+    cancel_->Cancel();
+    cmdCancel->setEnabled(false);
 }
 
 void frmProgress::AddLine(const QString& line) {
@@ -167,9 +195,20 @@ void frmProgress::Form_Activate() {
     // this thread's own makes sure a message comes often enough while no answer does.
     const std::uintptr_t heartbeat = plat::SetTimer(
         0, 0, kRepaintMs, [](plat::WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t) {});
-    result_ = halbrin::HelperDetectPrintServers(0, 0, 0, 0, 0, txtInterface->Handle());
+    {
+        // The Cancel button takes clicks while the library pumps.
+        const QueuePump::InputTo input(this);
+        const plat::CallCancelScope cancellable(cancel_);
+        result_ = halbrin::HelperDetectPrintServers(0, 0, 0, 0, 0, txtInterface->Handle());
+    }
     plat::KillTimer(0, heartbeat);
+    // The console's own steps are short or, like the status poll, ended by the console's end.
+    cmdCancel->setEnabled(false);
     emit DetectionEnded();
+    if (result_ == kHelperDetectionCancelled || State().ending) {
+        GiveUp();
+        return;
+    }
     AddLine(LoadString(kScanningStore));
     ShowPending();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -180,6 +219,10 @@ void frmProgress::Form_Activate() {
                          [&poll](std::size_t index) { poll.Add(index); });
     DetectProgress->setValue(60);
     poll.Finish([this](const QString& name) { ShowStep(kReadingStatus, name); });
+    if (State().ending) {
+        GiveUp();
+        return;
+    }
     DetectProgress->setValue(90);
     MatchInstalledPrinters();
     DetectProgress->setValue(100);
@@ -190,6 +233,13 @@ void frmProgress::Form_Activate() {
     QApplication::restoreOverrideCursor();
     ReportEnd();
     accept();
+}
+
+// A detection given up ends without a word: its Cancel or the console's end asked for it.
+void frmProgress::GiveUp() {
+    finished_ = true;
+    QApplication::restoreOverrideCursor();
+    QDialog::reject();
 }
 
 // A detection that could not run says so, with the library's code when it gave one; one that sent no

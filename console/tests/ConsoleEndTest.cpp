@@ -30,6 +30,9 @@ constexpr const char* kSetsTakenOid = "1.3.6.1.2.1.11.17.0";
 // A cancelled call to the silent card would go on for two minutes: the program must not wait for it.
 constexpr int kExchangeSeconds = 60;
 constexpr int kEndsWithinMs = 30000;
+// A detection listens for twice this: far longer than the program may take to end.
+constexpr int kDetectionSeconds = 45;
+constexpr const char* kPacketsInOid = "1.3.6.1.2.1.11.1.0";
 
 class ConsoleEndTest : public ::testing::Test {
   protected:
@@ -65,6 +68,10 @@ class ConsoleEndTest : public ::testing::Test {
         return {};
     }
     std::string Location() { return cards_.Command(std::string("get Silent ") + kLocationOid); }
+    // What the cards have received, answered or not.
+    std::int64_t Heard() {
+        return cards_.Number("Silent", kPacketsInOid) + cards_.Number("Calm", kPacketsInOid);
+    }
 
     QTemporaryDir data_;
     SimulatorProcess cards_;
@@ -86,6 +93,27 @@ TEST_F(ConsoleEndTest, AStopSignalAtAQuestionWhoseOkChangesACardAnswersCancel) {
         EXPECT_EQ(console.End(kEndsWithinMs), "exit status 0");
         EXPECT_EQ(Location(), location) << "the card kept its settings";
         EXPECT_EQ(cards_.Number("Silent", kSetsTakenOid), sets) << "nothing was sent";
+        EXPECT_EQ(Faults(), "");
+    }
+}
+
+// A stop signal while a detection listens, the first one with every card silent or a Refresh's: the
+// program ends at once rather than when the detection's window closes, and sends nothing more.
+TEST_F(ConsoleEndTest, AStopSignalDuringADetectionEndsTheProgramAtOnce) {
+    ASSERT_EQ(plat::StoreKeyHandle::Create(plat::kStoreLocalMachine, plat::kSnmpKey)
+                  ->WriteNumber("AutoDetectTimeout", kDetectionSeconds),
+              plat::kStoreOk);
+    ASSERT_EQ(cards_.Command("fault Silent all silent"), "ok");
+    ASSERT_EQ(cards_.Command("fault Calm all silent"), "ok");
+    for (const char* detection : {"first", "refresh"}) {
+        SCOPED_TRACE(detection);
+        DrivenConsole console;
+        ASSERT_TRUE(console.Start({"detecting", detection, "-"}, ErrorFile()));
+        ASSERT_TRUE(console.Says("detecting"));
+        const std::int64_t heard = Heard();
+        console.Signal(SIGTERM);
+        EXPECT_EQ(console.End(kEndsWithinMs), "exit status 0");
+        EXPECT_EQ(Heard(), heard) << "nothing was sent after the signal";
         EXPECT_EQ(Faults(), "");
     }
 }

@@ -30,6 +30,7 @@ std::vector<RoundTrip> RoundTrips() {
     all.autoRefresh = 1;
     all.refreshSeconds = 300;
     all.jobQueueWidths = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    all.columnOrder = {7, 2, 0, 1, 3, 4, 6, 5};
     cases.push_back({"eight columns and every flag", all});
     DisplayOptions texts;
     texts.filterText = "a,b \"quoted\", c";
@@ -148,6 +149,12 @@ TEST(DisplayOptionsTest, ATextThatCannotBeReadIsRefused) {
     for (const char* text : {"top,1035,7695,10650", "1605,1035,7695,10650,65,15,\"255", "99999999999,0,0,0",
                              "1,2,3,4,5,6,\"x\"y,1", "100,0,50,10"}) {
         EXPECT_FALSE(ParseDisplayOptions(text).has_value()) << text;
+    }
+    // A columns' order that does not name each of the eight columns once.
+    const QString usual = BuildDisplayOptions(DisplayOptions());
+    ASSERT_TRUE(usual.endsWith(",12345678,"));
+    for (const char* order : {"12345677", "1234567", "123456789", "02345678", "1234567x"}) {
+        EXPECT_FALSE(ParseDisplayOptions(usual.chopped(10) + order + ',').has_value()) << order;
     }
 }
 

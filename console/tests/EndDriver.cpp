@@ -15,8 +15,13 @@
 //   console_end_driver stuck - -
 //       waits on a call that no cancel stops (it reads its standard input, as a spooler call to a
 //       stopped spooler waits), presses Cancel in its wait box and says "cancelled 1".
+//   console_end_driver detecting first|refresh -
+//       says "detecting" once a detection has sent its requests and waits for answers: the first
+//       one, or (refresh) a Refresh run after it; the first one is cancelled in its dialog then.
 #include <QApplication>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -34,6 +39,7 @@
 #include "console/core/NewLook.h"
 #include "console/core/PrinterList.h"
 #include "console/core/dialogs/frmJobQueue.h"
+#include "console/core/frmProgress.h"
 #include "tests/QtPooledThreads.h"
 
 namespace {
@@ -100,7 +106,48 @@ void JobQueue(const Scenario& scenario, console::NewLook& window) {
     window.RunCommand(scenario.menu);
 }
 
+// The detection dialog with its requests sent, the library listening for answers.
+console::frmProgress* Listening() {
+    auto* progress = Front<console::frmProgress>();
+    return progress != nullptr && progress->Lines()->count() > 0 && !progress->DetectionFinished() ? progress
+                                                                                                   : nullptr;
+}
+
+// Says "detecting" once the detection of the given number (1 the first) listens; those before it
+// are cancelled in their dialogs.
+void WatchDetections(int sayAt) {
+    Watch([] { return Listening() != nullptr; },
+          [sayAt, seen = 0, dialog = QPointer<console::frmProgress>()]() mutable {
+              console::frmProgress* progress = Listening();
+              if (progress == dialog) {
+                  return;
+              }
+              dialog = progress;
+              if (++seen == sayAt) {
+                  Say("detecting");
+              } else if (auto* cancel = progress->findChild<QPushButton*>("cmdCancel")) {
+                  cancel->click();
+              }
+          });
+}
+
+// Set before the program starts: its first detection is watched from the application's start.
+int gSayDetectingAt = 0;
+
+void WatchFromTheStart() {
+    if (gSayDetectingAt > 0) {
+        WatchDetections(gSayDetectingAt);
+    }
+}
+Q_COREAPP_STARTUP_FUNCTION(WatchFromTheStart)
+
 void Run(const Scenario& scenario, console::NewLook& window) {
+    if (scenario.kind == "detecting") {
+        if (gSayDetectingAt > 1) {
+            window.RunCommand("mnuRefresh");
+        }
+        return;
+    }
     if (scenario.kind == "stuck") {
         Stuck();
         return;
@@ -168,6 +215,9 @@ int main(int argc, char** argv) {
     if (scenario.kind == "cancel" && argc >= 6) {
         scenario.count = std::stoi(argv[4]);
         scenario.end = argv[5];
+    }
+    if (scenario.kind == "detecting") {
+        gSayDetectingAt = scenario.menu == "first" ? 1 : 2;
     }
     int programArgc = 1;
     const int code = console::RunConsoleProgram(programArgc, argv, [scenario](console::NewLook& window) {

@@ -202,6 +202,33 @@ TEST_F(ListCommandsTest, ColumnsAndEverySortOrderSurviveARestart) {
     EXPECT_EQ(Macs(), lastOrder);
 }
 
+// Columns dragged into another order keep it through a refill of the list and across a restart.
+TEST_F(ListCommandsTest, TheColumnOrderDraggedIsKeptAcrossARestart) {
+    StartCards(kFourCards);
+    OpenConsole();
+    const auto shownTitles = [this] {
+        const QHeaderView* header = console_->List()->DetailView()->header();
+        QStringList titles;
+        for (int visual = 0; visual < header->count(); ++visual) {
+            titles << Model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString();
+        }
+        return titles;
+    };
+    const QStringList usual = shownTitles();
+    ASSERT_GE(usual.size(), 4);
+    QHeaderView* header = console_->List()->DetailView()->header();
+    header->moveSection(header->count() - 1, 0);  // as a drag of the last heading to the front
+    header->moveSection(2, 3);
+    const QStringList dragged = shownTitles();
+    ASSERT_NE(dragged, usual);
+    FromMenu("mnuRefresh");
+    EXPECT_EQ(shownTitles(), dragged) << "a refill keeps the order";
+    CloseConsole();
+    OpenConsole();
+    EXPECT_EQ(shownTitles(), dragged) << "so does a restart";
+    SavePicture(console_.get(), "NewLook-columns-dragged");
+}
+
 TEST_F(ListCommandsTest, EveryHeaderClickKeepsEachRowWhole) {
     // A sort refills the rows in place: each row's address, texts and icon must all be those of one
     // print server, whichever row it held before.

@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](console::frmConfiguration& dialog, NetworkInterfaceWaitTest& test) {
                        EditAndPressOk(dialog, test, "all silent");
                    },
-                   "It may also have taken those of: General.", false},
+                   "Cancelled. The printer may already have taken the settings of: General.", false},
         CancelCase{"ok-after-general",
                    [](console::frmConfiguration& dialog, NetworkInterfaceWaitTest& test) {
                        EditAndPressOk(dialog, test, "ip answers 1");
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                        dialog.chkPasswordEnable->click();
                        QTest::mouseClick(dialog.pbuPassword, Qt::LeftButton);
                    },
-                   "It may also have taken those of: the password.", false}),
+                   "Cancelled. The printer may already have taken the settings of: the password.", false}),
     [](const auto& info) {
         const std::string name = info.param.name;
         return name == "ok-at-once"         ? std::string("OkSilentAtOnce")

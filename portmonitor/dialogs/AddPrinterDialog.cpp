@@ -136,9 +136,9 @@ std::optional<std::pair<std::string, int>> AddPrinterDialog::Address() const {
             return network && node ? std::optional(std::pair(*network + *node, 1)) : std::nullopt;
         }
         default: {
+            // Padded as the IPX boxes are, and as the console's Locate pads it.
             const std::optional<std::string> mac = HexField(name_->text(), 12);
-            return mac && name_->text().trimmed().size() == 12 ? std::optional(std::pair(*mac, 4))
-                                                               : std::nullopt;
+            return mac ? std::optional(std::pair(*mac, 4)) : std::nullopt;
         }
     }
 }

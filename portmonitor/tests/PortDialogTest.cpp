@@ -282,6 +282,13 @@ TEST_F(PortDialogTest, AddsAPrintServerByAddress) {
     ipx.NameBox()->setText("00C0DE0007FF");
     ipx.Ok();
     EXPECT_EQ(messages_.back(), "No Response from the print server.");
+
+    // A hardware address of fewer than twelve digits is padded with zeros in front, as the help says.
+    messages_.clear();
+    ipx.NameBox()->setText("C0DE000702");
+    EXPECT_EQ(ipx.Address(), std::optional(std::pair<std::string, int>("00C0DE000702", 4)));
+    ipx.Ok();
+    EXPECT_EQ(ipx.result(), QDialog::Accepted) << (messages_.empty() ? "" : messages_.front());
 }
 
 // Through the spooler's call, which loads the monitor library by name as the spooler does.

@@ -10,9 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <thread>
 
 #include "simulator/StatusTraps.h"
 #include "simulator/tests/CardFixture.h"
+#include "simulator/tests/JobClient.h"
 #include "simulator/tests/ProgramOutput.h"
 #include "simulator/tests/UdpTestClient.h"
 #include "tests/ChildLines.h"
@@ -75,18 +78,20 @@ class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
         folder = RuntimeFolder();
-        std::ofstream(folder + "/net.txt") << "# two cards and a NetWare file server\n"
-                                              "card PS-1 ip=127.0.7.1 location=\"Room 1\"\n"
-                                              "netware server FS1\n"
-                                              "cards 1 Extra ip=127.0.7.2 engine=external\n"
-                                              "netware volume FS1 SYS\n";
+        std::ofstream(folder + "/net.txt")
+            << "# three cards, one fresh from its box, and a NetWare file server\n"
+               "card PS-1 ip=127.0.7.1 location=\"Room 1\"\n"
+               "netware server FS1\n"
+               "cards 1 Extra ip=127.0.7.2 engine=external\n"
+               "card New mac=00C0DE0000A1 ip=0.0.0.0 protocols=ip\n"
+               "netware volume FS1 SYS\n";
         socketPath = folder + "/sim.sock";
         int output = -1;
         child = StartProgram(folder + "/net.txt", socketPath, output);
         ASSERT_GT(child, 0);
         const std::string ready = FirstLine(child, output);
         close(output);
-        ASSERT_EQ(ready, "ready 2 cards");
+        ASSERT_EQ(ready, "ready 3 cards");
     }
 
     void TearDown() override { EndProgram(child); }
@@ -159,6 +164,30 @@ TEST_F(ProgramTest, ControlChannelSwitchesFaultsAndStatusOfARunningNetwork) {
     EXPECT_EQ(waitpid(child, &status, 0), child);
     child = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A card fresh from its box takes print jobs at the first address that a broadcast set gave it.
+TEST_F(ProgramTest, ANewCardTakesJobsAtItsFirstAddress) {
+    const Ipv4 given{127, 0, 3, 1};
+    std::string value(given.begin(), given.end());
+    value += std::string("\x00\xC0\xDE\x00\x00\xA1", 6);
+    ASSERT_TRUE(client.SendTo({255, 255, 255, 255}, 161,
+                              EncodeRequest(kPduSet, 10, {{AddressOid, MibValue::Text(value)}})));
+    std::optional<Received> taken = client.Receive(kAnswerWait);
+    ASSERT_TRUE(taken);
+    ASSERT_EQ(taken->from, given) << "the card answers from its new address";
+
+    // The job port follows the address soon after the set's answer.
+    std::unique_ptr<JobClient> job;
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+    while (!(job = std::make_unique<JobClient>("127.0.3.1"))->Connected() &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    ASSERT_TRUE(job->Connected()) << std::strerror(job->ConnectError());
+    EXPECT_EQ(job->ReadByte(static_cast<int>(kAnswerWait.count())), JobReadyByte);
+    ASSERT_TRUE(job->Send(Job("First", {1, 2, 3})));
+    EXPECT_EQ(job->ReadByte(static_cast<int>(kAnswerWait.count())), JobAnswerByte) << "the job was taken";
 }
 
 TEST_F(ProgramTest, AClientThatHangsUpBeforeItsReplyLeavesTheProgramServing) {

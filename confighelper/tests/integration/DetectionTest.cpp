@@ -2,11 +2,13 @@
 #include <bit>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 
 #include "confighelper/tests/integration/HelperFixture.h"
+#include "platform/services/CallCancel.h"
 
 namespace helpertest {
 namespace {
@@ -234,6 +236,31 @@ TEST_F(DetectionTest, TwoDetectionsAtOnceEachHearEveryCard) {
     EXPECT_EQ(finals[0], "520");
     EXPECT_EQ(finals[1], "520");
     EXPECT_EQ(StoredAdapters().size(), 20u);
+}
+
+// The calling thread's call cancelled while the detection listens (here at its first answer): it
+// answers so, without its closing notice, and the store keeps what it held, however little was heard.
+TEST_F(DetectionTest, ACancelledDetectionLeavesTheStoreAsItWas) {
+    for (std::size_t i = 0; i < 20; ++i) {
+        cards->AddCard(NumberedCard(i, 2));
+    }
+    StartCards();
+    const std::string known = "00005E10FF02";
+    const std::string path = std::string(plat::kAdapterOnlyKey) + "\\" + known;
+    SetNumber(path, "Category", 2);
+    SetNumber(path, "Detected", 1);
+    const auto token = std::make_shared<plat::CallCancel>();
+    const plat::CallCancelScope scope(token);
+    TextRecorder progress;
+    progress.OnText([&](const std::string& text) {
+        if (text == "4") {
+            token->Cancel();
+        }
+    });
+    EXPECT_EQ(HelperDetectPrintServers(0, 0, 0, 0, 0, progress.Handle()), kHelperDetectionCancelled);
+    ASSERT_FALSE(progress.Texts().empty());
+    EXPECT_NE(progress.Texts().back().front(), '5');
+    EXPECT_EQ(StoredAdapters(), std::vector<std::string>{known});
 }
 
 // A detection asked for while one pumps its messages (here from its own first notice) is refused and
