@@ -239,9 +239,11 @@ TEST_F(PortDialogTest, ProposedNamesFitSixteenCharacters) {
 
 TEST_F(PortDialogTest, AddsAPrintServerByAddress) {
     const std::string path = std::string(plat::kAdapterOnlyKey) + "\\" + kAdapters[1];
+    std::unique_ptr<PortDialog> dialog = OpenDialog(false);
+    // Opened after the dialog's detection, which may make the key anew.
     std::optional<plat::StoreKeyHandle> store =
         plat::StoreKeyHandle::Open(plat::kStoreLocalMachine, plat::kAdapterOnlyKey, plat::kStoreReadWrite);
-    std::unique_ptr<PortDialog> dialog = OpenDialog(false);
+    ASSERT_TRUE(store);
     ASSERT_EQ(plat::StoreDeleteKey(store->Get(), kAdapters[1]), plat::kStoreOk);
     dialog->Refill();
     EXPECT_EQ(dialog->ServerList()->topLevelItemCount(), 3);
