@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "console/configuration/CheckDelayBox.h"
@@ -36,6 +37,7 @@
 #include "console/tests/LoopEnds.h"
 #include "console/tests/RealMessageBoxes.h"
 #include "console/tests/Typing.h"
+#include "console/tests/WaitBoxes.h"
 #include "platform/netware/NetWareClient.h"
 
 namespace console {
@@ -513,6 +515,73 @@ TEST_F(NetWarePageTest, AnErasedCheckDelayIsToldAndWritesNothing) {
             EXPECT_EQ(real.Shown().size(), told + 1) << what;
             EXPECT_EQ(cards_.Number("Nw", configuration), jobBox ? 30 : 45) << what;
             EXPECT_EQ(cards_.Number("Nw", job), jobBox ? 45 : 60) << what;
+        }
+    }
+}
+
+// A Cancel while a queue's service is added, has its mode changed or is removed, with the card silent
+// once the call is under way: the directory may have taken its part and the card perhaps too, and
+// the person is told so. The page stays open.
+TEST_F(NetWarePageTest, ACancelledQueueChangeSaysWhatMayAlreadyHaveBeenDone) {
+    bool cancelled = false;
+    const auto cancelNextWait = [&cancelled] {
+        consoletest::OnWaitBox([&cancelled](frmCardWait& box) {
+            cancelled = true;
+            QTest::mouseClick(box.CancelButton(), Qt::LeftButton);
+        });
+    };
+    struct Case {
+        const char* name;
+        int told;
+        std::function<void()> act;  // the card falls silent before the change's call
+    };
+    const Case cases[] = {
+        {"add", 9426,
+         [&] {
+             WhenModal<frmAddQueue>([&](frmAddQueue* dialog) {
+                 dialog->optFileServers->click();
+                 Pick(dialog->grdItems, "Q2");
+                 ASSERT_EQ(cards_.Command("fault Nw all silent on"), "ok");
+                 cancelNextWait();
+                 dialog->cmdOk->click();
+                 EXPECT_TRUE(dialog->isVisible()) << "the add dialog stays open";
+                 dialog->cmdCancel->click();
+             });
+             page_->cmdAdd->click();
+         }},
+        {"modify", 9428,
+         [&] {
+             ASSERT_EQ(cards_.Command("fault Nw all silent on"), "ok");
+             cancelNextWait();
+             ModifyToRemotePrinter(0, "PS1");
+         }},
+        {"remove", 9427,
+         [&] {
+             ASSERT_EQ(cards_.Command("fault Nw all silent on"), "ok");
+             cancelNextWait();
+             SelectRow(1);
+             page_->cmdRemove->click();
+         }},
+    };
+    LogIn();
+    for (const Case& c : cases) {
+        if (c.told == 9428) {
+            ServeTwoQueues(false);
+        }
+        OpenPage();
+        boxes_.Clear();
+        cancelled = false;
+        c.act();
+        ASSERT_EQ(cards_.Command("fault Nw all clear"), "ok");
+        EXPECT_TRUE(cancelled) << c.name;
+        QStringList shown;
+        for (const MessageShown& box : boxes_.Shown()) {
+            shown << box.text;
+        }
+        EXPECT_TRUE(shown.contains(LoadString(c.told))) << c.name << ": " << shown.join(" | ").toStdString();
+        EXPECT_TRUE(page_->isVisible()) << c.name;
+        if (c.told == 9427) {
+            SavePicture(page_.get(), "frmConfiguration-netware-remove-cancelled");
         }
     }
 }
