@@ -7,15 +7,21 @@
 
 namespace {
 
-// Appends every name `next` gives until it gives a nonzero code: the list's end.
+// Appends every name `next` gives until the scan says it has no further one: the list's end. Any
+// other code is a round that failed (one unanswered included): the list fails with the names before
+// it, for a short list is no list of the network.
 template <typename Next>
 NwResult AppendUntilEnd(Next next, NameListWriter& list) {
     std::string name;
-    while (next(name) == plat::kNwSuccess) {
+    plat::NwCode code = plat::kNwSuccess;
+    while ((code = next(name)) == plat::kNwSuccess) {
         const NwResult result = list.Append(name);
         if (result != kNwOk) {
             return result;
         }
+    }
+    if (code != plat::kNwNoSuchObject) {
+        return kNwCannotConnect;
     }
     list.Finish();
     return kNwOk;

@@ -1,10 +1,22 @@
 #include "console/configuration/CheckDelayBox.h"
 
+#include <QFocusEvent>
+#include <QLineEdit>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
+#include "console/core/Messages.h"
+#include "console/core/NumberBox.h"
+
 namespace console {
+
+namespace {
+
+constexpr int kEmptyDelay = 9425;
+
+}  // namespace
 
 CheckDelayBox::CheckDelayBox(int stepFloor, int stepCeiling, QWidget* parent)
     : QSpinBox(parent), stepFloor_(std::max(stepFloor, kCardLeast)), stepCeiling_(stepCeiling) {
@@ -14,6 +26,13 @@ CheckDelayBox::CheckDelayBox(int stepFloor, int stepCeiling, QWidget* parent)
     setMinimumWidth(90);
     // Any value but the card's is the person's: typed, stepped, pasted or wheeled.
     connect(this, &QSpinBox::valueChanged, this, [this] { edited_ = edited_ || !showingCard_; });
+    // An emptied box is cleared: the spin box then keeps it empty, where it would put back its last
+    // value at Enter, at leaving and when OK reads it.
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.trimmed().isEmpty()) {
+            clear();
+        }
+    });
 }
 
 // The range widens to take in a card's value below 0.
@@ -28,7 +47,26 @@ void CheckDelayBox::ShowCardValue(int value) {
 }
 
 std::optional<int> CheckDelayBox::Typed() const {
-    return edited_ && value() != cardValue_ ? std::optional<int>(value()) : std::nullopt;
+    return edited_ && !Empty() && value() != cardValue_ ? std::optional<int>(value()) : std::nullopt;
+}
+
+bool CheckDelayBox::Empty() const {
+    return cleanText().trimmed().isEmpty();
+}
+
+void CheckDelayBox::TellEmpty() {
+    ShowMessage(kEmptyDelay, kWarning);
+}
+
+void CheckDelayBox::SetSettledBy(std::vector<const QWidget*> buttons) {
+    settledBy_ = std::move(buttons);
+}
+
+void CheckDelayBox::focusOutEvent(QFocusEvent* event) {
+    QSpinBox::focusOutEvent(event);
+    if (Empty() && LeftByThePerson(*this, *event, settledBy_)) {
+        TellEmpty();
+    }
 }
 
 bool CheckDelayBox::Reaches(int value) const {

@@ -3,6 +3,7 @@
 #include <QSpinBox>
 
 #include <optional>
+#include <vector>
 
 namespace console {
 
@@ -11,7 +12,8 @@ namespace console {
 // is taken as it is typed, however far from those bounds: the card says whether it takes it. What
 // the card holds is shown as it is, so that a box nobody touched still holds the card's own value and
 // OK leaves it alone. What the person typed or stepped stays in the box when the card's value is read
-// again.
+// again. A box the person emptied stays empty (it holds no number, not the last one typed): leaving
+// it says so, and it writes nothing.
 class CheckDelayBox : public QSpinBox {
   public:
     static constexpr int kCardLeast = 1;
@@ -20,12 +22,19 @@ class CheckDelayBox : public QSpinBox {
     CheckDelayBox(int stepFloor, int stepCeiling, QWidget* parent = nullptr);
     // The card's value, shown unless the person gave the box one.
     void ShowCardValue(int value);
-    // The value the person gave the box, when it is not the card's (as far as it is known).
+    // The value the person gave the box, when it is not the card's (as far as it is known); none for
+    // an empty box.
     std::optional<int> Typed() const;
+    bool Empty() const;
+    // The message that the box holds no number.
+    static void TellEmpty();
+    // Buttons that take the box as it stands themselves (OK, Cancel): a click on one is no leaving.
+    void SetSettledBy(std::vector<const QWidget*> buttons);
     void stepBy(int steps) override;
 
   protected:
     StepEnabled stepEnabled() const override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     bool Reaches(int value) const;
@@ -33,6 +42,7 @@ class CheckDelayBox : public QSpinBox {
     int stepFloor_;
     int stepCeiling_;
     std::optional<int> cardValue_;
+    std::vector<const QWidget*> settledBy_;
     bool edited_ = false;
     bool showingCard_ = false;
 };

@@ -165,7 +165,8 @@ class frmConfiguration : public QDialog {
     const ServicedQueue* ChosenQueue() const;
     bool ModifyTarget(const ServicedQueue& queue, ModeChange& change);
     void ChangeQueue(const std::function<std::optional<NwResult>()>& change,
-                     const std::function<void()>& takeBack, const std::function<void(NwResult)>& report);
+                     const std::function<void()>& takeBack, const std::function<void(NwResult)>& report,
+                     int cancelled);
     void NetWareClientLost();
 
     // SNMP page.

@@ -158,6 +158,9 @@ QWidget* frmConfiguration::CheckDelayPanel() {
 }
 
 void frmConfiguration::ConnectNetWarePage() {
+    for (CheckDelayBox* box : {txtCfgChkDelay, txtJobChkDelay}) {
+        box->SetSettledBy({pbuOK, pbuCancel});
+    }
     connect(cmdAdd, &QPushButton::clicked, this, &frmConfiguration::cmdAdd_Click);
     connect(cmdRemove, &QPushButton::clicked, this, &frmConfiguration::cmdRemove_Click);
     connect(cmdModify, &QPushButton::clicked, this, &frmConfiguration::cmdModify_Click);
@@ -311,7 +314,7 @@ void frmConfiguration::SaveNetWarePage() {
 }
 
 // Every delay the person typed is written, also where the card's delays could not be read; a box
-// nobody touched writes nothing. A delay the card did not take is named.
+// nobody touched writes nothing, nor does an empty one. A delay the card did not take is named.
 void frmConfiguration::SaveCheckDelays() {
     NwErrorDialogFlag = 0;
     const QByteArray adapter = adapter_.toLatin1();

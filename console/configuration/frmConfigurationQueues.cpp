@@ -38,6 +38,8 @@ constexpr int kModeNotChanged = 30028;
 constexpr int kConfirmRemoval = 9300;
 constexpr int kNoPrintServerContext = 9420;
 constexpr int kUnknownModeRow = 9421;
+constexpr int kRemoveCancelled = 9427;
+constexpr int kModifyCancelled = 9428;
 
 // The print server the print mode dialog chose, with its directory context: the one the browse gave
 // it, else its own when it was typed as a dotted name; empty when it has none (an earlier browse's
@@ -144,13 +146,15 @@ const ServicedQueue* frmConfiguration::ChosenQueue() const {
 
 // Makes a change of a serviced queue on the card and in the directory: then the page reads the card
 // again; a refused change is reported and taken back, so that the directory holds the queue's
-// service as the card lists it. A change whose wait the person cancelled is followed by nothing.
+// service as the card lists it. A change whose wait the person cancelled is followed by nothing but
+// the message `cancelled`: it may have been made in part.
 void frmConfiguration::ChangeQueue(const std::function<std::optional<NwResult>()>& change,
                                    const std::function<void()>& takeBack,
-                                   const std::function<void(NwResult)>& report) {
+                                   const std::function<void(NwResult)>& report, int cancelled) {
     try {
         const std::optional<NwResult> result = change();
         if (!result) {
+            TellCancelledService(cancelled);
             return;
         }
         if (*result != kNwOk) {
@@ -194,7 +198,8 @@ void frmConfiguration::cmdModify_Click() {
             } else {
                 ShowPlainMessage(LoadString(kModeNotChanged), State().productTitle);
             }
-        });
+        },
+        kModifyCancelled);
 }
 
 void frmConfiguration::cmdRemove_Click() {
@@ -210,7 +215,7 @@ void frmConfiguration::cmdRemove_Click() {
     }
     const ServicedQueue queue = *current;
     ChangeQueue([&queue] { return RemoveService(queue); }, [&queue] { RestoreService(queue); },
-                [](NwResult result) { ShowNetWareSetupResult(result); });
+                [](NwResult result) { ShowNetWareSetupResult(result); }, kRemoveCancelled);
 }
 
 // The NetWare helper library cannot be used: the queue buttons stay off from now on.

@@ -6,6 +6,7 @@
 
 #include "console/cardcalls/CardCalls.h"
 #include "console/configuration/AddressBoxes.h"
+#include "console/configuration/CheckDelayBox.h"
 #include "console/configuration/ConfigurationLibraries.h"
 #include "console/configuration/ConfigurationSnmp.h"
 #include "console/configuration/frmConfiguration.h"
@@ -55,6 +56,15 @@ bool frmConfiguration::ValidateInput() {
                 boxes->Box(box)->setFocus();
                 return false;
             }
+        }
+    }
+    // An empty check delay is no number to write (nor 0).
+    for (CheckDelayBox* box : {txtCfgChkDelay, txtJobChkDelay}) {
+        if (box->isEnabled() && box->Empty()) {
+            tabProtocols->setCurrentIndex(kNetWare);
+            CheckDelayBox::TellEmpty();
+            box->setFocus();
+            return false;
         }
     }
     KeepTrapSlot();

@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "console/core/DeviceAccess.h"
+#include "console/core/Messages.h"
+#include "console/core/StringTable.h"
 
 namespace console {
 
@@ -15,6 +17,7 @@ namespace {
 
 // A value within this of a whole number of steps is on the step's grid (0.1 is no exact double).
 constexpr double kGridTolerance = 1e-6;
+constexpr int kOffStep = 12009;
 
 }  // namespace
 
@@ -44,11 +47,19 @@ bool NumberBox::InRange() const {
     return std::abs(steps - std::round(steps)) < kGridTolerance;
 }
 
+// A number within the range that is off the step is told so, with the step: the range holds it.
 bool NumberBox::CheckRange() const {
     if (InRange()) {
         return true;
     }
-    ShowOutOfRange(minimum_, maximum_);
+    const std::optional<double> number = Number();
+    if (number && *number >= minimum_ && *number <= maximum_) {
+        ShowTextMessage(
+            LoadString(kOffStep).arg(NumberText(step_), NumberText(minimum_), NumberText(maximum_)),
+            kWarning);
+    } else {
+        ShowOutOfRange(minimum_, maximum_);
+    }
     return false;
 }
 
@@ -117,17 +128,23 @@ QValidator::State NumberBox::validate(QString& text, int&) const {
     return QValidator::Acceptable;
 }
 
-// A click on OK or Cancel is no leaving: the button about to act settles the box itself. Nor is a box
-// that goes out of sight (its page turned, its dialog closing) left by the person.
 void NumberBox::focusOutEvent(QFocusEvent* event) {
     QAbstractSpinBox::focusOutEvent(event);
-    const Qt::FocusReason reason = event->reason();
-    const QWidget* next = QApplication::focusWidget();
-    const bool settling = reason == Qt::MouseFocusReason &&
-                          std::find(settledBy_.begin(), settledBy_.end(), next) != settledBy_.end();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !settling && isVisible()) {
+    if (LeftByThePerson(*this, *event, settledBy_)) {
         emit Left();
     }
+}
+
+// A click on OK or Cancel is no leaving: the button about to act settles the box itself. Nor is a box
+// that goes out of sight (its page turned, its dialog closing) left by the person.
+bool LeftByThePerson(const QWidget& box, const QFocusEvent& event,
+                     const std::vector<const QWidget*>& settledBy) {
+    const Qt::FocusReason reason = event.reason();
+    const QWidget* next = QApplication::focusWidget();
+    const bool settling = reason == Qt::MouseFocusReason &&
+                          std::find(settledBy.begin(), settledBy.end(), next) != settledBy.end();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !settling &&
+           box.isVisible();
 }
 
 QString NumberText(double value) {

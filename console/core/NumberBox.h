@@ -29,7 +29,8 @@ class NumberBox : public QAbstractSpinBox {
     std::optional<double> Number() const;
     // Whether the text is a number within the range and a whole number of steps.
     bool InRange() const;
-    // The range message when the box holds no number it takes; false then.
+    // The range message when the box holds no number it takes (the step too, for a number within the
+    // range that is off it); false then.
     bool CheckRange() const;
     // Shows the number with at most 15 significant digits and no trailing zeros.
     void ShowNumber(double value);
@@ -66,5 +67,10 @@ class NumberBox : public QAbstractSpinBox {
 
 // The text of a number as the dialogs write and show it.
 QString NumberText(double value);
+
+// Whether the box's focus-out is the person moving to another control of its window: neither another
+// window taking the focus, nor a click on one of the buttons that settle the box themselves.
+bool LeftByThePerson(const QWidget& box, const QFocusEvent& event,
+                     const std::vector<const QWidget*>& settledBy);
 
 }  // namespace console

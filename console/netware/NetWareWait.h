@@ -31,6 +31,7 @@ std::optional<Result> WaitForNetWare(std::function<Result()> call, Reaches reach
         if (overDlc) {
             oneAtATime.lock();
         }
+        ExchangeBegins();
         return call();
     });
 }

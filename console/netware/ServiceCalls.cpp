@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "console/core/Messages.h"
 #include "console/netware/NetWareForms.h"
 #include "console/netware/NetWareLibraries.h"
 #include "console/netware/NetWareWait.h"
@@ -72,6 +73,12 @@ std::optional<NwResult> AddService(const ServicedQueue& service) {
 
 std::optional<NwResult> RemoveService(const ServicedQueue& service) {
     return Call(service, tessik::NwBiRmSerList, tessik::NwNdsRmSerList);
+}
+
+void TellCancelledService(int id) {
+    if (CancelledExchangeBegan()) {
+        ShowMessage(id, kWarning);
+    }
 }
 
 bool FailedAtTheCard(NwResult result) {

@@ -15,6 +15,10 @@ namespace console {
 std::optional<NwResult> AddService(const ServicedQueue& service);
 std::optional<NwResult> RemoveService(const ServicedQueue& service);
 
+// After a Cancel of such a call: when it had begun, the directory and the card may each have taken
+// their part, and the person is told so by the message `id`.
+void TellCancelledService(int id);
+
 // Whether a failed call stopped at the card, after the directory had been changed.
 bool FailedAtTheCard(NwResult result);
 

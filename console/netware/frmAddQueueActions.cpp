@@ -29,6 +29,7 @@ namespace console {
 namespace {
 
 constexpr int kAddCreatedQueue = 5120;
+constexpr int kAddCancelled = 9426;
 constexpr int kQueueClass = 5150;
 constexpr int kConfirmRemoval = 9300;
 constexpr int kNoPrintServerContext = 9420;
@@ -270,6 +271,7 @@ void frmAddQueue::cmdOk_Click() {
     const std::optional<NwResult> result = AddService(serviced);
     busy_ = false;
     if (!result) {
+        TellCancelledService(kAddCancelled);
         return;
     }
     if (*result != kNwOk) {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -62,6 +63,8 @@ constexpr int kPathRefused = 7049;
 constexpr int kStartRefused = 7050;
 constexpr int kCancelled = 7052;
 constexpr int kSentUnconfirmed = 7053;
+constexpr int kFileEmpty = 7054;
+constexpr int kFileUnreadable = 7055;
 constexpr int kFileNotFound = 32102;
 constexpr int kProductTitle = 0;
 constexpr std::uint16_t kNetworkErrorEvent = 1029;
@@ -74,6 +77,29 @@ constexpr int kServerCheckMs = 2000;
 
 void Plain(int id) {
     ShowPlainMessage(LoadString(id), LoadString(kProductTitle));
+}
+
+// Why the file cannot be served as a firmware: missing, empty, or not readable to its end (a card
+// given part of a file, or none, may be left without a firmware); 0 when it can.
+int FirmwareFileFault(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isHidden()) {
+        return kFileNotFound;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return kFileUnreadable;
+    }
+    qint64 total = 0;
+    char chunk[64 * 1024];
+    qint64 got = 0;
+    while ((got = file.read(chunk, sizeof chunk)) > 0) {
+        total += got;
+    }
+    if (got < 0 || total != info.size()) {
+        return kFileUnreadable;
+    }
+    return total == 0 ? kFileEmpty : 0;
 }
 
 }  // namespace
@@ -356,13 +382,10 @@ void frmTftp::pbuStart_Click() {
         return;
     }
     const QString path = txtFileName->text();
-    if (!path.isEmpty()) {
-        const QFileInfo file(path);
-        if (!file.isFile() || file.isHidden()) {
-            Plain(kFileNotFound);
-            ResetDialog();
-            return;
-        }
+    if (const int fault = path.isEmpty() ? 0 : FirmwareFileFault(path); fault != 0) {
+        Plain(fault);
+        ResetDialog();
+        return;
     }
     ShowStatusArea(true);
     SendDownload(target, address);

@@ -38,7 +38,7 @@ TEST_F(CancelledCallTest, SendsNothingMoreAndEndsUnanswered) {
         std::int32_t count = 0;
         {
             const plat::CallCancelScope scope(token);
-            NwListFs(buffer, &length, &count);  // a scan that ends unanswered ends the list
+            EXPECT_EQ(NwListFs(buffer, &length, &count), kNwCannotConnect);
         }
         station.Watch(nullptr);
         // A call answered after it: the station has seen every request the client sent before.

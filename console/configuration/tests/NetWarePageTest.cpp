@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "console/configuration/CheckDelayBox.h"
@@ -36,6 +37,7 @@
 #include "console/tests/LoopEnds.h"
 #include "console/tests/RealMessageBoxes.h"
 #include "console/tests/Typing.h"
+#include "console/tests/WaitBoxes.h"
 #include "platform/netware/NetWareClient.h"
 
 namespace console {
@@ -63,8 +65,10 @@ class NetWarePageTest : public NetWarePageFixture {
         ASSERT_EQ(tessik::NwNdsLogin(tree, "ADMIN", "ORG", "secret"), kNwOk);
     }
     // Q1 of FS1 serviced by the card as a print server, Q2 of the tree as a remote printer of PS1.
-    void ServeTwoQueues() {
-        LogIn();
+    void ServeTwoQueues(bool logIn = true) {
+        if (logIn) {
+            LogIn();
+        }
         char server[] = "FS1", queue[] = "Q1", printServer[] = "KDR0000B1", printer[] = "KDR0000B1_ps";
         ASSERT_EQ(tessik::NwBiAddSerList(kAdapter, server, queue, 1, printServer, printer), kNwOk);
         char tree[] = "ACME";
@@ -456,6 +460,129 @@ TEST_F(NetWarePageTest, TypedCheckDelaysAreWrittenAsTypedOrNamedAsRefused) {
         }
         EXPECT_EQ(cards_.Number("Nw", configuration), c.configurationAfter) << what;
         EXPECT_EQ(cards_.Number("Nw", job), c.jobAfter) << what;
+    }
+}
+
+// A check delay erased key by key (Ctrl+A, 5, Backspace) holds no number: leaving the box and OK
+// (Enter) each tell it with the real message box, OK stays open on the box, and neither delay
+// reaches the card, not the 5 typed before the erasing. A number typed there then is what OK writes.
+TEST_F(NetWarePageTest, AnErasedCheckDelayIsToldAndWritesNothing) {
+    const std::string configuration = kPrivate + "12.1.2.0", job = kPrivate + "12.1.1.0";
+    for (const bool jobBox : {false, true}) {
+        for (const bool leftFirst : {false, true}) {
+            const std::string what =
+                std::string(jobBox ? "job" : "configuration") + (leftFirst ? ", left" : "");
+            ASSERT_EQ(cards_.Command("put Nw " + configuration + " integer 30"), "ok");
+            ASSERT_EQ(cards_.Command("put Nw " + job + " integer 60"), "ok");
+            OpenPage();
+            page_->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(page_.get()));
+            CheckDelayBox* box = jobBox ? page_->txtJobChkDelay : page_->txtCfgChkDelay;
+            consoletest::RealMessageBoxes real(boxes_, page_.get());
+            box->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            consoletest::TypeAtFocus("5");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+            ASSERT_EQ(box->text(), "") << what;
+            qsizetype told = 0;
+            if (leftFirst) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return real.Shown().size() == 1; }, 60000)) << what;
+                EXPECT_EQ(box->text(), "") << what << ": left as it was";
+                told = 1;
+                ASSERT_TRUE(QTest::qWaitForWindowActive(page_.get()));
+                box->setFocus(Qt::MouseFocusReason);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return real.Shown().size() == told + 1; }, 60000))
+                << what << ": " << real.Shown().join(" | ").toStdString();
+            for (const QString& shown : real.Shown()) {
+                EXPECT_EQ(shown, LoadString(9425)) << what;
+            }
+            ASSERT_TRUE(QTest::qWaitForWindowActive(page_.get()));
+            EXPECT_TRUE(page_->isVisible()) << what << ": OK stays open";
+            EXPECT_TRUE(box->hasFocus()) << what;
+            EXPECT_EQ(box->text(), "") << what;
+            if (jobBox && leftFirst) {
+                SavePicture(page_.get(), "frmConfiguration-netware-delay-erased");
+            }
+            EXPECT_EQ(cards_.Number("Nw", configuration), 30) << what << ": nothing written";
+            EXPECT_EQ(cards_.Number("Nw", job), 60) << what << ": nothing written";
+
+            consoletest::TypeAtFocus("45");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !page_->isVisible(); }, 60000)) << what;
+            EXPECT_EQ(real.Shown().size(), told + 1) << what;
+            EXPECT_EQ(cards_.Number("Nw", configuration), jobBox ? 30 : 45) << what;
+            EXPECT_EQ(cards_.Number("Nw", job), jobBox ? 45 : 60) << what;
+        }
+    }
+}
+
+// A Cancel while a queue's service is added, has its mode changed or is removed, with the card silent
+// once the call is under way: the directory may have taken its part and the card perhaps too, and
+// the person is told so. The page stays open.
+TEST_F(NetWarePageTest, ACancelledQueueChangeSaysWhatMayAlreadyHaveBeenDone) {
+    bool cancelled = false;
+    const auto cancelNextWait = [&cancelled] {
+        consoletest::OnWaitBox([&cancelled](frmCardWait& box) {
+            cancelled = true;
+            QTest::mouseClick(box.CancelButton(), Qt::LeftButton);
+        });
+    };
+    struct Case {
+        const char* name;
+        int told;
+        std::function<void()> act;  // the card falls silent before the change's call
+    };
+    const Case cases[] = {
+        {"add", 9426,
+         [&] {
+             WhenModal<frmAddQueue>([&](frmAddQueue* dialog) {
+                 dialog->optFileServers->click();
+                 Pick(dialog->grdItems, "Q2");
+                 ASSERT_EQ(cards_.Command("fault Nw all silent on"), "ok");
+                 cancelNextWait();
+                 dialog->cmdOk->click();
+                 EXPECT_TRUE(dialog->isVisible()) << "the add dialog stays open";
+                 dialog->cmdCancel->click();
+             });
+             page_->cmdAdd->click();
+         }},
+        {"modify", 9428,
+         [&] {
+             ASSERT_EQ(cards_.Command("fault Nw all silent on"), "ok");
+             cancelNextWait();
+             ModifyToRemotePrinter(0, "PS1");
+         }},
+        {"remove", 9427,
+         [&] {
+             ASSERT_EQ(cards_.Command("fault Nw all silent on"), "ok");
+             cancelNextWait();
+             SelectRow(1);
+             page_->cmdRemove->click();
+         }},
+    };
+    LogIn();
+    for (const Case& c : cases) {
+        if (c.told == 9428) {
+            ServeTwoQueues(false);
+        }
+        OpenPage();
+        boxes_.Clear();
+        cancelled = false;
+        c.act();
+        ASSERT_EQ(cards_.Command("fault Nw all clear"), "ok");
+        EXPECT_TRUE(cancelled) << c.name;
+        QStringList shown;
+        for (const MessageShown& box : boxes_.Shown()) {
+            shown << box.text;
+        }
+        EXPECT_TRUE(shown.contains(LoadString(c.told))) << c.name << ": " << shown.join(" | ").toStdString();
+        EXPECT_TRUE(page_->isVisible()) << c.name;
+        if (c.told == 9427) {
+            SavePicture(page_.get(), "frmConfiguration-netware-remove-cancelled");
+        }
     }
 }
 

@@ -122,12 +122,16 @@ TEST_F(NetWareStationTest, ATreeScanThatNeverEndsGivesAMessage) {
     SavePicture(page_.get(), "frmConfiguration-Netware-endless-tree");
 }
 
-// The add queue dialog's lists at its load: the station's K-th "nearest" from then on fails (the
-// call that both lists start with), or no station answers at all.
+// The add queue dialog's lists at its load: from its K-th request on, a call of the station fails
+// (the "nearest" that both lists start with, once) or goes unanswered (a round of the file server
+// scan, and every round after it), or no station answers at all. A list whose scan was cut short is
+// a failure named, never a short list taken for the whole.
 struct ListFailure {
     const char* name;
     bool network;
-    int failingNearest;      // 0 the trees' call, 1 the file servers'; -1 none
+    const char* call;
+    int failing;             // the first request of the call that fails (0 the first); -1 none
+    bool unanswered;         // from then on; else that one request is refused
     std::vector<int> lines;  // the message's lines, by the id of the list's name
 };
 
@@ -139,9 +143,11 @@ constexpr int kFileServersFailed = 5131;
 constexpr int kTreesFailed = 5132;
 
 const ListFailure kListFailures[] = {
-    {"NoNetWareNetwork", false, -1, {kTreesFailed, kFileServersFailed}},
-    {"TreesOnly", true, 0, {kTreesFailed}},
-    {"FileServersOnly", true, 1, {kFileServersFailed}},
+    {"NoNetWareNetwork", false, "nearest", -1, false, {kTreesFailed, kFileServersFailed}},
+    {"TreesOnly", true, "nearest", 0, false, {kTreesFailed}},
+    {"FileServersOnly", true, "nearest", 1, false, {kFileServersFailed}},
+    {"FileServerScanFirstRoundUnanswered", true, "scan-objects", 0, true, {kFileServersFailed}},
+    {"FileServerScanSecondRoundUnanswered", true, "scan-objects", 1, true, {kFileServersFailed}},
 };
 
 class AddQueueListTest : public NetWareStationTest, public ::testing::WithParamInterface<ListFailure> {
@@ -159,15 +165,18 @@ TEST_P(AddQueueListTest, OneMessageNamesEachListThatFailed) {
         return std::find(failure.lines.begin(), failure.lines.end(), id) != failure.lines.end();
     };
     OpenPage();
-    const int before = station_.Requests("nearest");
-    station_.Take("nearest",
-                  [&](const std::vector<std::string>&,
-                      int earlier) -> std::optional<nwtest::ScriptedNetWareStation::Answer> {
-                      if (earlier - before != failure.failingNearest) {
-                          return std::nullopt;
-                      }
-                      return nwtest::ScriptedNetWareStation::Answer{plat::kNwServerUnreachable, {}};
-                  });
+    const int before = station_.Requests(failure.call);
+    station_.Take(
+        failure.call,
+        [&](const std::vector<std::string>&,
+            int earlier) -> std::optional<nwtest::ScriptedNetWareStation::Answer> {
+            const int request = earlier - before;
+            if (failure.failing < 0 || request < failure.failing ||
+                (request > failure.failing && !failure.unanswered)) {
+                return std::nullopt;
+            }
+            return nwtest::ScriptedNetWareStation::Answer{plat::kNwServerUnreachable, {}, failure.unanswered};
+        });
     boxes_.Clear();
     if (!failed(kFileServersFailed)) {
         // The file server's queues are listed next, which asks for a login.

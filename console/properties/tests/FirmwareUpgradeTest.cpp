@@ -161,7 +161,6 @@ TEST_F(FirmwareUpgradeTest, EveryWayToTheCardDeliversTheChosenFileWholeAndTheCar
         {FirmwareTargetMode::kCurrentRow, kOffice, 2 * 1024 * 1024, false, "frmTftp-list"},
         {FirmwareTargetMode::kByAddress, kCompact, 512, true, "frmTftp-address"},
         {FirmwareTargetMode::kWaitForCard, kExternal, 513, false, "frmTftp-wait"},
-        {FirmwareTargetMode::kCurrentRow, kCustomPaper, 0, false, nullptr},
     };
     StoreFlashFile("/firmware/stored-default.bin", 0);
     for (const Case& c : cases) {
@@ -214,15 +213,14 @@ TEST_F(FirmwareUpgradeTest, EveryWayToTheCardDeliversTheChosenFileWholeAndTheCar
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.back(), Completed());
         EXPECT_NE(std::find(seen.begin(), seen.end(), LoadString(7030)), seen.end()) << "request received";
-        const bool progressShown = std::any_of(
-            seen.begin(), seen.end(), [](const QString& text) { return text.startsWith(LoadString(7031)); });
-        EXPECT_EQ(progressShown, c.size > 0) << "an empty file has no progress to show";
+        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
+                                [](const QString& text) { return text.startsWith(LoadString(7031)); }));
         EXPECT_TRUE(WaitUntil([&] { return CardState(c.card).starts_with("done"); })) << CardState(c.card);
         EXPECT_EQ(CardFile(c.card), bytes) << "byte for byte";
         QString version;
         EXPECT_EQ(console::GetObjects(kCards[c.card].mac, QString::fromStdString(E + ".1.1.2.0"), version, 2),
                   0);
-        EXPECT_EQ(version, c.size > 0 ? QString("4.%1").arg(c.size) : QString("build 00000000"));
+        EXPECT_EQ(version, QString("4.%1").arg(c.size));
         EXPECT_EQ(StoredFlashFile(), c.keepAsDefault ? path.toStdString() : "/firmware/stored-default.bin");
         if (c.keepAsDefault) {
             StoreFlashFile("/firmware/stored-default.bin", 0);
@@ -370,6 +368,7 @@ TEST_F(FirmwareUpgradeTest, ChecksBeforeSendingResetTheDialogWithTheirMessage) {
     const QString refusedPath = FirmwareFile(longName, 600, bytes);
     ASSERT_LE(refusedPath.size(), 100);
     ASSERT_GT(refusedPath.toUtf8().size(), 127);
+    const QString empty = FirmwareFile("empty.bin", 0, bytes);
     struct Case {
         FirmwareTargetMode mode;
         QString path;
@@ -380,6 +379,8 @@ TEST_F(FirmwareUpgradeTest, ChecksBeforeSendingResetTheDialogWithTheirMessage) {
         {FirmwareTargetMode::kCurrentRow, refusedPath, {}, 7049},
         {FirmwareTargetMode::kCurrentRow, folder.filePath("missing.bin"), {}, 32102},
         {FirmwareTargetMode::kCurrentRow, "", {}, 7047},
+        {FirmwareTargetMode::kCurrentRow, empty, {}, 7054},
+        {FirmwareTargetMode::kByAddress, empty, {"127", "0", "6", QString::number(kOffice + 1)}, 7054},
         {FirmwareTargetMode::kByAddress, file, {"0", "0", "0", "0"}, 7048},
         {FirmwareTargetMode::kByAddress, file, {"10", "300", "0", "5"}, 12008},
     };
@@ -387,6 +388,8 @@ TEST_F(FirmwareUpgradeTest, ChecksBeforeSendingResetTheDialogWithTheirMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         boxes.Clear();
+        std::uint32_t setsBefore = 0;
+        cards.Inspect(kOffice, [&](sim::Card& card) { setsBefore = card.Counters().inSetRequests; });
         RunCommand(c.mode, [&](frmTftp& dialog) {
             dialog.FileNameBox()->setText(c.path);
             for (int i = 0; i < c.address.size(); ++i) {
@@ -400,8 +403,14 @@ TEST_F(FirmwareUpgradeTest, ChecksBeforeSendingResetTheDialogWithTheirMessage) {
             }
         });
         ASSERT_EQ(boxes.Shown().size(), 1u);
-        EXPECT_TRUE(boxes.Shown()[0].text.startsWith(LoadString(c.message)));
+        EXPECT_TRUE(boxes.Shown()[0].text.startsWith(LoadString(c.message)))
+            << boxes.Shown()[0].text.toStdString();
         EXPECT_EQ(CardState(kOffice).substr(0, 4), "idle") << "nothing was started";
+        std::uint32_t setsAfter = 0;
+        cards.Inspect(kOffice, [&](sim::Card& card) { setsAfter = card.Counters().inSetRequests; });
+        if (c.message != 7049) {
+            EXPECT_EQ(setsAfter, setsBefore) << "nothing was sent";
+        }
     }
 }
 

@@ -561,7 +561,8 @@ TEST_F(PropertiesDialogTest, NumbersTypedKeyByKeyAreCheckedOnlyOnLeavingWithTheR
 // Every kind of number box typed key by key, with the editing keys a person uses and the real message
 // boxes shown and closed, OK pressed with Enter: the card then holds what the box showed. A number
 // the box cannot take (out of range, or off its step) keeps OK open on the box with nothing written,
-// the box showing its fall-back where it has one (pictured); only the next OK writes.
+// the box showing its fall-back where it has one (pictured); only the next OK writes. The message
+// names the range, and for a number within it that is off the step, the step.
 TEST_F(PropertiesDialogTest, TypedNumbersReachTheCardAsShownOrAreToldBeforeAnyWrite) {
     const QKeyCombination end(Qt::Key_End), home(Qt::Key_Home), del(Qt::Key_Delete), back(Qt::Key_Backspace),
         selectAll(Qt::ControlModifier | Qt::Key_A);
@@ -574,20 +575,66 @@ TEST_F(PropertiesDialogTest, TypedNumbersReachTheCardAsShownOrAreToldBeforeAnyWr
         std::int32_t written;  // by the first OK; -1: nothing, the dialog stays open on the box
         const char* shown;     // the box's text after the first OK
         std::int32_t second;   // by a second OK; -1: Esc instead, nothing written
+        const char* told;      // by the first OK when it writes nothing
     };
+    const char* const outOfLines = "Value out of range: Range is   5 -  128";
+    const char* const outOfCopies = "Value out of range: Range is   1 -  999";
     const Case cases[] = {
-        {Setting::Copies, "2.5.0", 5, {end, selectAll}, "3", 3, "3", -1},
-        {Setting::Copies, "2.5.0", 25, {home, del, del}, "4", 4, "4", -1},
-        {Setting::Copies, "2.5.0", 25, {end, back, back}, "007", 7, "007", -1},
-        {Setting::Lines, "6.6.0", 60, {end, selectAll}, "45", 45, "45", -1},
-        {Setting::Copies, "2.5.0", 998, {}, "1000", -1, "1", 1},
-        {Setting::Copies, "2.5.0", 5, {}, "0", -1, "1", 1},
-        {Setting::Lines, "6.6.0", 60, {}, "200", -1, "200", -1},
-        {Setting::LeftMargin, "2.11.0", 30, {}, "0.5", 5, "0.5", -1},
-        {Setting::TopMargin, "2.10.0", 45, {}, "0.55", -1, "0.55", -1},
-        {Setting::Pitch, "6.7.0", 1000, {}, "16.67", 1667, "16.67", -1},
-        {Setting::Point, "6.8.0", 48, {}, "12.3", -1, "12.3", -1},
-        {Setting::Point, "6.8.0", 48, {}, "12.25", 49, "12.25", -1},
+        {Setting::Copies, "2.5.0", 5, {end, selectAll}, "3", 3, "3", -1, nullptr},
+        {Setting::Copies, "2.5.0", 25, {home, del, del}, "4", 4, "4", -1, nullptr},
+        {Setting::Copies, "2.5.0", 25, {end, back, back}, "007", 7, "007", -1, nullptr},
+        {Setting::Lines, "6.6.0", 60, {end, selectAll}, "45", 45, "45", -1, nullptr},
+        {Setting::Copies, "2.5.0", 998, {}, "1000", -1, "1", 1, outOfCopies},
+        {Setting::Copies, "2.5.0", 5, {}, "0", -1, "1", 1, outOfCopies},
+        {Setting::Lines, "6.6.0", 60, {}, "200", -1, "200", -1, outOfLines},
+        {Setting::LeftMargin, "2.11.0", 30, {}, "0.5", 5, "0.5", -1, nullptr},
+        {Setting::TopMargin,
+         "2.10.0",
+         45,
+         {},
+         "0.55",
+         -1,
+         "0.55",
+         -1,
+         "Value not on a step of 0.1: Range is 0 - 9.9"},
+        {Setting::TopMargin,
+         "2.10.0",
+         45,
+         {},
+         "0.15",
+         -1,
+         "0.15",
+         -1,
+         "Value not on a step of 0.1: Range is 0 - 9.9"},
+        {Setting::Pitch, "6.7.0", 1000, {}, "16.67", 1667, "16.67", -1, nullptr},
+        {Setting::Pitch,
+         "6.7.0",
+         1000,
+         {},
+         "12.345",
+         -1,
+         "12.345",
+         -1,
+         "Value not on a step of 0.01: Range is 0.44 - 99.99"},
+        {Setting::Point,
+         "6.8.0",
+         48,
+         {},
+         "12.3",
+         -1,
+         "12.3",
+         -1,
+         "Value not on a step of 0.25: Range is 4 - 99.75"},
+        {Setting::Point,
+         "6.8.0",
+         48,
+         {},
+         "5.1",
+         -1,
+         "5.1",
+         -1,
+         "Value not on a step of 0.25: Range is 4 - 99.75"},
+        {Setting::Point, "6.8.0", 48, {}, "12.25", 49, "12.25", -1, nullptr},
     };
     for (const Case& c : cases) {
         const std::string what = std::string(c.item) + " " + c.typed + " over " + std::to_string(c.onCard);
@@ -610,8 +657,7 @@ TEST_F(PropertiesDialogTest, TypedNumbersReachTheCardAsShownOrAreToldBeforeAnyWr
             EXPECT_EQ(Card1(kCompact, c.item), c.written) << what;
         } else {
             ASSERT_TRUE(QTest::qWaitFor([&] { return real.Shown().size() == 1; }, kWaitMs)) << what;
-            EXPECT_TRUE(real.Shown().back().startsWith(console::LoadString(12008).left(10)))
-                << what << ": " << real.Shown().back().toStdString();
+            EXPECT_EQ(real.Shown().back().toStdString(), c.told) << what;
             AwaitActive(dialog.get());
             EXPECT_TRUE(dialog->isVisible()) << what;
             EXPECT_TRUE(box->hasFocus()) << what;
