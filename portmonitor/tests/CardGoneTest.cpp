@@ -513,8 +513,8 @@ TEST_F(CardGoneTest, ALiveSilentCardIsWaitedFor) {
 }
 
 // The wait for the answer is told as it begins, not a whole receive round later (a round of over
-// three minutes here). A job cancelled in that wait does not keep its message, nor does its queue,
-// while its backend sits out the rest of its link's wait (100 s here) before it cuts the link.
+// three minutes here). A job cancelled in that wait does not keep its message, nor does its queue;
+// its backend cuts the link without sitting out the rest of the link's wait (100 s here).
 TEST_F(CardGoneTest, TheWaitForTheAnswerIsToldAtOnceAndGoesWithACancel) {
     constexpr uint32_t kLinkWaitMs = 100000;
     ASSERT_TRUE(CardBed::StoreLinkWaits(kLinkWaitMs, 2));
