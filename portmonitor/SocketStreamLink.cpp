@@ -96,11 +96,11 @@ LinkResult SocketStreamLink::Send(const std::uint8_t* bytes, std::size_t count, 
     if (state_ != kLinkConnected) {
         return kLinkNotConnected;
     }
-    if (plat::CallCancelled()) {
-        return kLinkNotAllSent;  // the job was cancelled: nothing more goes
-    }
     std::uint32_t idleRounds = 0;
     while (taken < count) {
+        if (plat::CallCancelled()) {
+            return kLinkNotAllSent;  // the job was cancelled: nothing more goes
+        }
         // A send is tried first: the wait is needed only when the socket has no room.
         const int chunk = static_cast<int>(std::min<std::size_t>(count - taken, INT_MAX));
         const int sent = send(socket_, reinterpret_cast<const char*>(bytes + taken), chunk, 0);
