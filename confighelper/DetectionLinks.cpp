@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kNoticeClass = "HALBRIN_DETECT_NOTICE";
 constexpr std::uint16_t kDiscoverySap = 14;
+static_assert(IsSystemDlcSap(kDiscoverySap));
 // UDP and IPX receives poll: a notice says a datagram is waiting. A DLC receive takes a queued frame.
 constexpr std::int32_t kPoll = 0;
 constexpr std::int32_t kDlcTimeOut = 1;
@@ -39,7 +40,7 @@ DetectionLinks::DetectionLinks(Handler handler) : handler_(std::move(handler)) {
         1, kDlcTimeOut, kTransportBroadcast | kTransportAsynchronous, RouteNotify, nullptr);
     transports_[kIpxRequest]->Bind(0);
     transports_[kIpxService]->Bind(0);
-    transports_[kDlc]->Bind(kDiscoverySap);
+    dlcSapHeld_ = transports_[kDlc]->Bind(kDiscoverySap) == kDlcSapInUse;
 
     plat::SocketsData data{};
     sockets_.WSAStartup(plat::MakeVersion(1, 1), &data);

@@ -27,6 +27,8 @@ class DetectionLinks {
     DetectionLinks& operator=(const DetectionLinks&) = delete;
 
     DatagramTransport& Transport(Link link) { return *transports_[link]; }
+    // True when the DLC link could not open its SAP: another program on this machine holds it.
+    bool DlcSapHeld() const { return dlcSapHeld_; }
 
     // Asks for notices of every transport that has something to receive on (after the first send
     // for the UDP transport, which takes its port then).
@@ -49,4 +51,5 @@ class DetectionLinks {
     WinsockTable sockets_;
     plat::WindowHandle window_ = 0;
     bool quit_ = false;
+    bool dlcSapHeld_ = false;
 };

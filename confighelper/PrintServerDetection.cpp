@@ -18,6 +18,8 @@
 namespace {
 
 constexpr std::uint16_t kSapSocket = 0x452;
+// The progress notice of a DLC broadcast that could not go: another program holds the detection's SAP.
+constexpr const char* kDlcSapHeldNotice = "8";
 // The broadcasts of one listening window, evenly spread over it: one lost datagram costs nothing.
 constexpr std::uint64_t kBroadcasts = 3;
 
@@ -72,6 +74,8 @@ class Detection {
             if (sent_[link]) {
                 Notice(notice);
                 any = true;
+            } else if (link == DetectionLinks::kDlc && links_.DlcSapHeld()) {
+                Notice(kDlcSapHeldNotice);  // the cards reached over DLC alone cannot be found
             }
         });
         return any;

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include "platform/services/CallCancel.h"
 #include "portmonitor/DlcLink.h"
 #include "portmonitor/JobPackets.h"
 #include "portmonitor/MonitorLog.h"
@@ -184,8 +185,8 @@ bool CNPC::TryTransport(std::uint8_t transport) {
 }
 
 std::unique_ptr<JobStreamLink> CNPC::MakeLink(std::uint8_t transport) {
-    const LinkTiming timing{settings_.linkTimeOutMs, settings_.linkRetries,
-                            [this] { return IsJobDeleted(); }};
+    const LinkTiming timing{settings_.linkTimeOutMs, settings_.linkRetries, [this] { return IsJobDeleted(); },
+                            settings_.cardLostMs};
     switch (transport) {
         case kProtocolIp:
             return std::make_unique<TcpLink>(timing);
@@ -196,8 +197,12 @@ std::unique_ptr<JobStreamLink> CNPC::MakeLink(std::uint8_t transport) {
     }
 }
 
+// A job cancelled in this process (CallCancel.h) ends the pause at once.
 void CNPC::Pause(std::uint32_t milliseconds) {
-    poll(nullptr, 0, static_cast<int>(milliseconds));
+    plat::WaitInSlices(milliseconds, [](std::uint32_t sliceMs) {
+        poll(nullptr, 0, static_cast<int>(sliceMs));
+        return false;
+    });
 }
 
 bool CNPC::WaitAfterRefusal(std::uint32_t& refusals) {

@@ -1,10 +1,13 @@
 #include "portmonitor/DlcLink.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
+#include "platform/services/CallCancel.h"
 #include "portmonitor/MonitorLog.h"
 #include "transport/DlcCommandLayer.h"
+#include "transport/DlcSystemSaps.h"
 #include "transport/HexCodec.h"
 
 namespace {
@@ -46,9 +49,12 @@ LinkResult DlcLink::Connect(const char* address, std::uint16_t sap) {
     std::uint8_t remote[kDlcAddressBytes];
     HexTextToBytes(remote, address, kDlcAddressBytes);
     ReverseBitsInBuffer(remote, kDlcAddressBytes);
+    // The first free even SAP from 2, but those of the system's own exchanges: a print room's jobs
+    // must not take the console's traps, detection or SNMP from it.
     bool opened = false;
     for (unsigned value = 2; value <= 254 && !opened; value += 2) {
-        opened = DlcOpenSap(static_cast<std::uint8_t>(value), &sapStation_) == kDlcOk;
+        const auto sap = static_cast<std::uint8_t>(value);
+        opened = !IsSystemDlcSap(sap) && DlcOpenSap(sap, &sapStation_) == kDlcOk;
     }
     if (!opened) {
         return kLinkDlcFailed;
@@ -134,11 +140,14 @@ DlcLink::LinkState DlcLink::Poll(std::uint32_t waitMs) {
 DlcLink::LinkState DlcLink::WaitReady(std::uint32_t waitMs) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
-    LinkState link = Poll(waitMs);
-    // An event (a completion, a busy peer's answer) ends a poll early: the round waits its full time.
-    while (link == LinkState::Busy && !timing_.Abandoned() && Clock::now() < deadline) {
+    LinkState link = Poll(std::min<std::uint32_t>(waitMs, plat::kCallCancelSliceMs));
+    // An event (a completion, a busy peer's answer) ends a poll early: the round waits its full time,
+    // in slices, so that a job cancelled in this process (CallCancel.h) ends it at once.
+    while (link == LinkState::Busy && !plat::CallCancelled() && !timing_.Abandoned() &&
+           Clock::now() < deadline) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        link = Poll(static_cast<std::uint32_t>(std::max<std::int64_t>(1, left.count())));
+        link = Poll(
+            static_cast<std::uint32_t>(std::clamp<std::int64_t>(left.count(), 1, plat::kCallCancelSliceMs)));
     }
     return link;
 }
@@ -147,6 +156,9 @@ LinkResult DlcLink::Send(const std::uint8_t* bytes, std::size_t count, std::size
     taken = 0;
     if (!Available() || state_ != kLinkConnected) {
         return kLinkNotConnected;
+    }
+    if (plat::CallCancelled()) {
+        return kLinkNotAllSent;  // the job was cancelled: nothing more goes
     }
     for (std::uint32_t round = 0;; ++round) {
         const LinkState link = WaitReady(round == 0 ? 0 : timing_.timeOutMs);
@@ -211,6 +223,20 @@ LinkResult DlcLink::Close() {
     DlcCollectTransmits(linkStation_, timing_.timeOutMs * timing_.retries);
     if (DlcCloseSap(plat::kDlcCloseStation, linkStation_) != kDlcOk) {
         LogPrintf("sapid=%x.Resetting...", sapStation_);
+        StationCommand(plat::kDlcReset, sapStation_);
+    }
+    CloseSap();
+    return kLinkNotConnected;
+}
+
+LinkResult DlcLink::Abort() {
+    if (state_ != kLinkConnected || !Available()) {
+        return kLinkNotConnected;
+    }
+    state_ = kLinkNotConnected;
+    // No wait for the card to acknowledge what it holds: the station goes with its I-frames still
+    // unacknowledged, the card told by a DISC (its answer is a turn of the network).
+    if (DlcCloseSap(plat::kDlcCloseStation, linkStation_) != kDlcOk) {
         StationCommand(plat::kDlcReset, sapStation_);
     }
     CloseSap();

@@ -22,6 +22,8 @@ class DlcLink final : public JobStreamLink {
     LinkResult Send(const std::uint8_t* bytes, std::size_t count, std::size_t& taken) override;
     LinkResult Receive(std::uint8_t* buffer, std::size_t& length) override;
     LinkResult Close() override;
+    // Cuts the link at once: nothing more is sent, and no acknowledgement waited for.
+    LinkResult Abort() override;
     // The adapter reports an orderly DISC only from a station that acknowledged every I-frame (FRMR
     // otherwise); here the completions of those I-frames are read as well.
     bool PeerTookAll() override;

@@ -12,6 +12,8 @@ struct LinkTiming {
     std::uint32_t timeOutMs = 3000;
     std::uint32_t retries = 3;
     std::function<bool()> abandoned;
+    // How long a peer may leave the link unanswered before it counts as lost (TCP: see TcpLink).
+    std::uint32_t lostAfterMs = 100000;
 
     bool Abandoned() const { return abandoned && abandoned(); }
 };

@@ -1,5 +1,7 @@
 #include "portmonitor/MonitorSettings.h"
 
+#include <algorithm>
+
 #include "platform/store/StoreKeyHandle.h"
 #include "platform/store/StorePaths.h"
 
@@ -38,5 +40,8 @@ MonitorSettings ReadMonitorSettings() {
     settings.linkRetries =
         std::max<std::uint32_t>(1, key->ReadNumber("LinkRetries").value_or(settings.linkRetries));
     settings.busyWaitMs = key->ReadNumber("BusyWait").value_or(settings.busyWaitMs);
+    // Whole seconds, as the system counts them.
+    settings.cardLostMs =
+        std::max<std::uint32_t>(1000, key->ReadNumber("CardLost").value_or(settings.cardLostMs));
     return settings;
 }

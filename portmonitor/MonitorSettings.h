@@ -11,6 +11,7 @@ struct MonitorSettings {
     std::uint32_t linkTimeOutMs = 3000;  // "LinkTimeOut": each wait of a link
     std::uint32_t linkRetries = 3;       // "LinkRetries": rounds of a wait, tries of a receive
     std::uint32_t busyWaitMs = 1000;     // "BusyWait": the pause after a busy or refused print server
+    std::uint32_t cardLostMs = 100000;   // "CardLost": how long a TCP card may leave the job unanswered
 };
 
 MonitorSettings ReadMonitorSettings();

@@ -5,6 +5,8 @@
 #include <climits>
 #include <thread>
 
+#include "platform/services/CallCancel.h"
+
 namespace {
 
 constexpr std::uint16_t kVersion11 = 0x0101;
@@ -15,8 +17,10 @@ constexpr int kSendBuffer = 128 << 10;
 
 constexpr std::chrono::milliseconds kAcknowledgementPoll{10};
 
+// A connection the system gave up on (its keep-alive unanswered) is lost too, not another failure.
 bool IsLostConnection(int error) {
-    return error == plat::kWsaEnetdown || error == plat::kWsaEconnaborted || error == plat::kWsaEconnreset;
+    return error == plat::kWsaEnetdown || error == plat::kWsaEconnaborted || error == plat::kWsaEconnreset ||
+           error == plat::kWsaEtimedout;
 }
 
 }  // namespace
@@ -67,13 +71,18 @@ LinkResult SocketStreamLink::Connect(const char* address, std::uint16_t port) {
     return kLinkConnected;
 }
 
+// In slices, so that a job cancelled in this process (CallCancel.h) ends its wait at once.
 int SocketStreamLink::WaitFor(bool write) {
-    plat::FdSet set;
-    plat::FdZero(set);
-    plat::FdAdd(socket_, set);
-    const plat::TimeValue timeout{static_cast<std::int32_t>(timing_.timeOutMs / 1000),
-                                  static_cast<std::int32_t>(timing_.timeOutMs % 1000 * 1000)};
-    const int ready = select(0, write ? nullptr : &set, write ? &set : nullptr, nullptr, &timeout);
+    int ready = 0;
+    plat::WaitInSlices(timing_.timeOutMs, [&](std::uint32_t sliceMs) {
+        plat::FdSet set;
+        plat::FdZero(set);
+        plat::FdAdd(socket_, set);
+        const plat::TimeValue timeout{static_cast<std::int32_t>(sliceMs / 1000),
+                                      static_cast<std::int32_t>(sliceMs % 1000 * 1000)};
+        ready = select(0, write ? nullptr : &set, write ? &set : nullptr, nullptr, &timeout);
+        return ready != 0;
+    });
     return ready > 0 ? 1 : ready;
 }
 
@@ -89,12 +98,14 @@ LinkResult SocketStreamLink::Send(const std::uint8_t* bytes, std::size_t count, 
     }
     std::uint32_t idleRounds = 0;
     while (taken < count) {
+        if (plat::CallCancelled()) {
+            return kLinkNotAllSent;  // the job was cancelled: nothing more goes
+        }
         // A send is tried first: the wait is needed only when the socket has no room.
         const int chunk = static_cast<int>(std::min<std::size_t>(count - taken, INT_MAX));
         const int sent = send(socket_, reinterpret_cast<const char*>(bytes + taken), chunk, 0);
         if (sent > 0) {
             taken += static_cast<std::size_t>(sent);
-            PeerTakesAgain(socket_);
             idleRounds = 0;
             continue;
         }
@@ -111,7 +122,7 @@ LinkResult SocketStreamLink::Send(const std::uint8_t* bytes, std::size_t count, 
         }
         if (ready == 0) {
             ++idleRounds;
-            if (StalledPeerGone(socket_)) {
+            if (PeerGone(socket_)) {
                 return Lost();
             }
         }
@@ -129,6 +140,9 @@ LinkResult SocketStreamLink::Receive(std::uint8_t* buffer, std::size_t& length) 
             return IsLostConnection(WSAGetLastError()) ? Lost() : kLinkFailed;
         }
         if (ready == 0) {
+            if (PeerGone(socket_)) {
+                return Lost();
+            }
             continue;
         }
         const int got = recv(socket_, reinterpret_cast<char*>(buffer),
@@ -170,6 +184,10 @@ bool SocketStreamLink::PeerTookAll() {
         }
         if (unacknowledged == 0) {
             return true;
+        }
+        if (PeerGone(socket_)) {
+            Lost();
+            return false;
         }
         if (timing_.Abandoned()) {
             return false;

@@ -18,6 +18,8 @@ class SocketStreamLink : public JobStreamLink, protected WinsockTable {
     bool PeerTookAll() override;
 
   protected:
+    const LinkTiming& Timing() const { return timing_; }
+
     struct Endpoint {
         int family;
         int type;
@@ -30,10 +32,9 @@ class SocketStreamLink : public JobStreamLink, protected WinsockTable {
     virtual bool Resolve(const char* address, std::uint16_t port, plat::SocketAddress& peer, int& length) = 0;
     // Sets how the connection finds a peer that vanished; keep-alive is on already.
     virtual void WatchPeer(plat::SocketHandle) {}
-    // The peer took nothing for a whole wait: true when it is found gone.
-    virtual bool StalledPeerGone(plat::SocketHandle) { return false; }
-    // The peer took data (again, after a stall).
-    virtual void PeerTakesAgain(plat::SocketHandle) {}
+    // Asked after each wait that ended with nothing (the send, the wait for the answer, the wait for
+    // the acknowledgements): true when the peer is found gone while bytes are still queued for it.
+    virtual bool PeerGone(plat::SocketHandle) { return false; }
 
   private:
     // 1 ready, 0 none within the time-out, -1 an error of the wait.

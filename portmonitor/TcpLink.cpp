@@ -1,52 +1,43 @@
 #include "portmonitor/TcpLink.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 namespace {
 
-// A print server that vanished (a power cut, a pulled cable) is found within two minutes. An idle
-// connection sends keep-alive probes, which a live card's system answers whatever its job does;
-// data the card does not acknowledge is given up after kUnacknowledgedSeconds, which also ends the
-// probes' wait (the system lets the time-out decide instead of the count).
-constexpr int kKeepAliveIdleSeconds = 20;
-constexpr int kKeepAliveIntervalSeconds = 10;
+// When a TCP card counts as lost. A card is live for as long as its system answers, whatever its
+// job does: it may keep its window shut (out of paper) and take data slowly for any time. So the
+// system's own time-out (TCP_USER_TIMEOUT), which counts a shut window answered or not, is never
+// set; the link reads the system's facts in each of its waits instead:
+// - nothing queued (the card acknowledged the whole job): the system's keep-alive judges, a fifth of
+//   the lost time silent, then kKeepAliveProbes probes over the rest, unanswered, end the connection;
+// - data in flight (the window was open): lost when the card acknowledged nothing for the lost time;
+// - the window shut, nothing in flight: lost when kShutWindowProbesLost of the system's probes of the
+//   window go unanswered in a row (they come at most two minutes apart).
 constexpr int kKeepAliveProbes = 8;
-constexpr int kUnacknowledgedSeconds = kKeepAliveIdleSeconds + kKeepAliveProbes * kKeepAliveIntervalSeconds;
-// The system's time-out also counts a shut window, answered or not, so a card out of paper under a
-// large job would be let go. While the card keeps its window shut the time-out is off, and the card
-// is lost once this many of the system's probes of the window (at most two minutes apart) go
-// unanswered in a row.
 constexpr int kShutWindowProbesLost = 2;
 
 }  // namespace
 
 void TcpLink::WatchPeer(plat::SocketHandle socket) {
-    for (const auto& [option, value] : {std::pair{plat::kTcpKeepIdle, kKeepAliveIdleSeconds},
-                                        std::pair{plat::kTcpKeepInterval, kKeepAliveIntervalSeconds},
-                                        std::pair{plat::kTcpKeepCount, kKeepAliveProbes},
-                                        std::pair{plat::kTcpMaxRt, kUnacknowledgedSeconds}}) {
+    const int lostSeconds = static_cast<int>(std::max<std::uint32_t>(1, Timing().lostAfterMs / 1000));
+    for (const auto& [option, value] : {std::pair{plat::kTcpKeepIdle, std::max(1, lostSeconds / 5)},
+                                        std::pair{plat::kTcpKeepInterval, std::max(1, lostSeconds / 10)},
+                                        std::pair{plat::kTcpKeepCount, kKeepAliveProbes}}) {
         SetTcpNumber(socket, option, value);
     }
-    windowShut_ = false;
 }
 
-// Nothing in flight and no room to send: the card's window is shut. Data in flight that is not
-// acknowledged is the time-out's to judge.
-bool TcpLink::StalledPeerGone(plat::SocketHandle socket) {
-    const bool windowShut = TcpNumber(socket, plat::kTcpSegmentsInFlight) == 0;
-    if (windowShut != windowShut_) {
-        SetTcpNumber(socket, plat::kTcpMaxRt, windowShut ? 0 : kUnacknowledgedSeconds);
-        windowShut_ = windowShut;
+bool TcpLink::PeerGone(plat::SocketHandle socket) {
+    std::uint32_t queued = 0;
+    if (ioctlsocket(socket, plat::kSiocOutq, &queued) != 0 || queued == 0) {
+        return false;
     }
-    return windowShut && TcpNumber(socket, plat::kTcpUnansweredProbes) >= kShutWindowProbesLost;
-}
-
-void TcpLink::PeerTakesAgain(plat::SocketHandle socket) {
-    if (windowShut_) {
-        SetTcpNumber(socket, plat::kTcpMaxRt, kUnacknowledgedSeconds);
-        windowShut_ = false;
+    if (TcpNumber(socket, plat::kTcpSegmentsInFlight) > 0) {
+        return TcpNumber(socket, plat::kTcpSincePeerAnswered) >= static_cast<int>(Timing().lostAfterMs);
     }
+    return TcpNumber(socket, plat::kTcpUnansweredProbes) >= kShutWindowProbesLost;
 }
 
 int TcpLink::TcpNumber(plat::SocketHandle socket, int option) {

@@ -12,11 +12,8 @@ class TcpLink final : public SocketStreamLink {
     bool Plausible(const char* address) const override { return *address != '\0'; }
     bool Resolve(const char* address, std::uint16_t port, plat::SocketAddress& peer, int& length) override;
     void WatchPeer(plat::SocketHandle socket) override;
-    bool StalledPeerGone(plat::SocketHandle socket) override;
-    void PeerTakesAgain(plat::SocketHandle socket) override;
+    bool PeerGone(plat::SocketHandle socket) override;
     // A TCP option's number, -1 when it cannot be read.
     int TcpNumber(plat::SocketHandle socket, int option);
     void SetTcpNumber(plat::SocketHandle socket, int option, int value);
-
-    bool windowShut_ = false;  // the system's time-out is off while the card keeps its window shut
 };

@@ -50,12 +50,14 @@ TransportResult DeviceChannel::SendRequest(const void* data, std::uint32_t lengt
         std::string address;
         transport_ = OpenTransport(adapterName, address);
         if (!transport_) {
-            return kTransportSendFailed;
+            return dlcHeld_ ? kDlcSapInUse : kTransportSendFailed;
         }
-        // Any other failed bind shows in the send.
+        // Any other failed bind shows in the send. A SAP held by another program or exchange is no
+        // fault of the card: the exchange goes on over another protocol the card speaks.
         if (Collided(transport_->Bind(0))) {
             transport_.reset();
-            return kDlcSapInUse;
+            dlcHeld_ = true;
+            continue;
         }
         result = port ? transport_->SendTo(data, length, address.c_str(), *port)
                       : transport_->SendToDefault(data, length, address.c_str());
@@ -133,6 +135,7 @@ TransportResult DeviceChannel::Receive(void* buffer, std::uint32_t size, std::ui
 
 void DeviceChannel::Close() {
     transport_.reset();
+    dlcHeld_ = false;
     savedRequest_.clear();
     savedRequest_.shrink_to_fit();
     savedAdapterName_.clear();
@@ -153,7 +156,10 @@ std::unique_ptr<DatagramTransport> DeviceChannel::OpenTransport(const char* adap
     if (HelperGetRegNPCDetails(adapterName, record) != kTransportOk) {
         return nullptr;
     }
-    const std::uint8_t protocol = ChooseProtocol(record);
+    std::uint8_t protocol = ChooseProtocol(record);
+    if (protocol == kProtocolDlc && dlcHeld_) {
+        protocol = NextProtocol(kProtocolDlc, record.protocolMask);  // for this exchange only, not saved
+    }
     // Every transport of a channel makes one attempt per call: the channel does its own resending.
     constexpr std::int32_t kOneAttempt = 1;
     std::unique_ptr<DatagramTransport> transport;

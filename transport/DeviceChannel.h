@@ -23,9 +23,10 @@
 //   sends nothing more (no resend, no new cycle), writes no protocol switch and returns as a card
 //   that never answered would: Send with kTransportSendFailed, Receive with the transport's time-out
 //   (or the last failure before the Cancel).
-// - A send that finds the process's DLC SAP held by another exchange is a collision, not a failing
-//   card: it rewrites no "pProtocol", and Send returns kDlcSapInUse at once (the caller may try again
-//   once the SAP is free); a resend that collides ends Receive with the last failure.
+// - A send that finds the DLC SAP held (by another exchange, or another program on this machine) is
+//   a collision, not a failing card: it rewrites no "pProtocol", and the exchange goes on over
+//   another protocol the card speaks (IP, else IPX), for this exchange only. A card that speaks DLC
+//   alone makes Send return kDlcSapInUse at once (the caller may try again once the SAP is free).
 class DeviceChannel {
   public:
     // retries: extra receive attempts per cycle. The time-out, flags, window procedure and instance
@@ -38,7 +39,8 @@ class DeviceChannel {
 
     // Sends to the print server's SNMP end point (UDP 161, IPX 0x900F, SAP 10), up to 3 tries with a
     // protocol switch after each failure. 0, kTransportSendFailed when no transport can be made or
-    // the call was cancelled, kDlcSapInUse on a collision, or the failing transport's result.
+    // the call was cancelled, kDlcSapInUse on a collision with no other protocol left, or the failing
+    // transport's result.
     TransportResult Send(const void* data, std::uint32_t length, const char* adapterName);
     // The same to the given port, IPX socket or SAP.
     TransportResult SendTo(const void* data, std::uint32_t length, const char* adapterName,
@@ -79,6 +81,7 @@ class DeviceChannel {
     bool Collided(TransportResult bound) const;
 
     std::uint8_t currentProtocol_ = 0;
+    bool dlcHeld_ = false;  // the DLC SAP was found held: this exchange goes over another protocol
     std::vector<std::uint8_t> savedRequest_;
     std::string savedAdapterName_;
     std::optional<std::uint16_t> savedPort_;  // none: the request went to the default end point

@@ -9,6 +9,7 @@
 
 #include "transport/DatagramTransport.h"
 #include "transport/DlcCommandLayer.h"
+#include "transport/DlcSystemSaps.h"
 
 // DatagramTransport over IEEE 802.2 UI frames through the DLC command layer. A "port" is a SAP and
 // an address a hardware address: 12 hexadecimal digits in, 6 canonical bytes out. The default end
@@ -26,6 +27,7 @@ class DlcTransport : public DatagramTransport {
   public:
     static constexpr std::uint8_t kDefaultSap = 10;
     static constexpr std::uint8_t kAnySap = 0x10;  // what Bind(0) opens
+    static_assert(IsSystemDlcSap(kAnySap));
 
     DlcTransport(std::int32_t retries, std::int32_t timeOutSeconds, std::uint32_t flags,
                  plat::WindowProc windowProcedure, ModuleInstance instance);

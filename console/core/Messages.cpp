@@ -15,6 +15,10 @@ namespace console {
 namespace {
 
 constexpr int kUnknownError = 31001;
+// The transports' code for a DLC end point (SAP) that another program on this machine holds, with no
+// other protocol of the card left to go over; and the console's words for it.
+constexpr int kDlcSapInUse = 9;
+constexpr int kDlcSapHeld = 33161;
 constexpr int kUnexpected = 15252;
 constexpr int kTitleBarControls = 4;  // the window's icon and its three buttons
 constexpr int kWarningTitle = 15012;
@@ -94,6 +98,9 @@ void SetMessageDetour(MessageDetour detour) {
 }
 
 QString ResultText(int code) {
+    if (code == kDlcSapInUse) {
+        return LoadString(kDlcSapHeld);
+    }
     const bool libraryBlock = (code >= 20001 && code <= 23015) || (code >= 25001 && code <= 25014) ||
                               (code >= 30001 && code <= 31010);
     return libraryBlock && HasString(code) ? LoadString(code)

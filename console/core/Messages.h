@@ -29,8 +29,9 @@ void SetMessageHook(MessageHook hook);
 using MessageDetour = std::function<std::optional<int>(int id)>;
 void SetMessageDetour(MessageDetour detour);
 
-// The text of a library's result code: its own message for the codes the libraries have texts for,
-// "Unknown error" and the code for any other (DLC codes, a missing socket entry point, unknown codes),
+// The text of a library's result code: its own message for the codes the libraries have texts for
+// and for a DLC end point held by another program (9), "Unknown error" and the code for any other
+// (other DLC codes, a missing socket entry point, unknown codes),
 // never some other text of the table that happens to share the number.
 QString ResultText(int code);
 

@@ -36,6 +36,7 @@ constexpr int kPrintersDetected = 32005;
 constexpr int kScanningStore = 32006;
 constexpr int kComplete = 32007;
 constexpr int kDlcSent = 32008;
+constexpr int kDlcSapHeld = 32061;
 constexpr int kCouldNotRun = 12093;
 constexpr int kNothingSent = 12094;
 constexpr int kReadingEntry = 308;
@@ -174,6 +175,9 @@ void frmProgress::txtInterface_Change(const QString& notice) {
         case 7:
             AddLine(LoadString(kDlcSent));
             DetectProgress->setValue(5);
+            break;
+        case 8:
+            AddLine(LoadString(kDlcSapHeld));
             break;
         default:
             break;

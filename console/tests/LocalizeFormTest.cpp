@@ -105,6 +105,15 @@ TEST(MessagesTest, ACodeWithoutTextIsAnUnknownErrorWithItsCode) {
     }
 }
 
+// A DLC end point that another program holds is named in words, never an unknown error.
+TEST(MessagesTest, ADlcEndPointHeldByAnotherProgramIsNamedInWords) {
+    consoletest::MessageRecorder boxes;
+    ShowResult(9, kWarning);
+    EXPECT_TRUE(
+        boxes.Shown().back().text.startsWith("Another program on this computer holds the DLC end point"))
+        << boxes.Shown().back().text.toStdString();
+}
+
 // A message whose text is missing is a fault of the message itself: it says so plainly, and the
 // caller goes on with no button pressed.
 TEST(MessagesTest, AMessageExWithoutItsTextSaysSoUnderTheProductTitle) {

@@ -391,7 +391,9 @@ bool HostSocket::GetOwnOption(int level, int option, char* value, int* length, i
         *length = sizeof given;
         return true;
     }
-    if (level == kIpProtoTcp && (option == kTcpSegmentsInFlight || option == kTcpUnansweredProbes) &&
+    if (level == kIpProtoTcp &&
+        (option == kTcpSegmentsInFlight || option == kTcpUnansweredProbes ||
+         option == kTcpSincePeerAnswered) &&
         Type() == kSockStream) {
         tcp_info info{};
         socklen_t hostLength = sizeof info;
@@ -399,7 +401,9 @@ bool HostSocket::GetOwnOption(int level, int option, char* value, int* length, i
             error = SocketErrorNumber(errno);
             return true;
         }
-        const auto number = option == kTcpSegmentsInFlight ? info.tcpi_unacked : info.tcpi_probes;
+        const auto number = option == kTcpSegmentsInFlight   ? info.tcpi_unacked
+                            : option == kTcpUnansweredProbes ? info.tcpi_probes
+                                                             : info.tcpi_last_ack_recv;
         error = PutOptionNumber(static_cast<int>(number), value, length);
         return true;
     }

@@ -126,6 +126,8 @@ enum : int {
     kTcpSegmentsInFlight = 0x0012,
     // Read only: probes of the peer's shut window sent since it last answered one.
     kTcpUnansweredProbes = 0x0013,
+    // Read only: milliseconds since the peer last acknowledged anything (data, a probe, a keep-alive).
+    kTcpSincePeerAnswered = 0x0014,
 };
 
 struct Linger {

@@ -36,9 +36,15 @@ SpxSocket::SpxSocket(int type, std::shared_ptr<SpxConnection> connection)
     : LibrarySocket(type), connection_(std::move(connection)) {}
 
 SpxSocket::~SpxSocket() {
-    if (connection_) {
-        connection_->Close();
+    if (!connection_) {
+        return;
     }
+    // A linger of 0 s cuts the connection, as over TCP: the peer is told at once, nothing unsent goes.
+    Linger linger{};
+    int length = sizeof linger;
+    const bool cut = GetOption(kSolSocket, kSoLinger, reinterpret_cast<char*>(&linger), &length) == 0 &&
+                     linger.onOff != 0 && linger.seconds == 0;
+    cut ? connection_->Abort() : connection_->Close();
 }
 
 std::shared_ptr<SpxConnection> SpxSocket::Connection() const {

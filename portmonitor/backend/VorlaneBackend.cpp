@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/services/CallCancel.h"
 #include "platform/spooler/DeviceUri.h"
 #include "platform/spooler/MonitorPorts.h"
 #include "platform/spooler/Spooler.h"
@@ -28,11 +29,12 @@ constexpr std::uint32_t kMostCopies = 9999;  // CUPS's own bound
 volatile std::sig_atomic_t cancelled = 0;
 std::uint32_t currentJob = 0;
 
-// A cancelled job ends as a deleted one; its message goes with it, so that what the job last waited
-// for does not stay on as the job's and the queue's state.
+// A cancelled job ends as a deleted one, its link's waits cut short (CallCancel.h); its message goes
+// with it, so that what the job last waited for does not stay on as the job's and the queue's state.
 void OnTerminate(int) {
     cancelled = 1;
     plat::NoteJobDeleting(currentJob);
+    plat::CancelEveryCall();
     constexpr char kCancelled[] = "INFO: The job was cancelled.\n";
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kCancelled, sizeof kCancelled - 1);
 }

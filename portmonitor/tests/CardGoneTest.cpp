@@ -22,6 +22,7 @@
 #include "portmonitor/PortStore.h"
 #include "portmonitor/tests/CardBed.h"
 #include "portmonitor/tests/PrivateCupsd.h"
+#include "portmonitor/tests/WindowedCard.h"
 #include "tests/Eventually.h"
 #include "tests/SimulatorProcess.h"
 #include "transport/ProtocolMask.h"
@@ -37,6 +38,11 @@ using std::chrono::seconds;
 constexpr seconds kNoticed{120};
 constexpr seconds kMargin{20};
 constexpr seconds kJobWait{120};
+
+// The time in which a TCP card that stops answering counts as lost, made small here; the cards out of
+// paper below keep their windows shut several times as long.
+constexpr milliseconds kCardLost{4000};
+constexpr int kTimesLost = 3;
 
 const std::string kAwaitingConfirmation = "Waiting for the print server to confirm the job.";
 const std::string kNotTakingData = "The print server is not taking data";
@@ -210,6 +216,28 @@ class CardGoneTest : public ::testing::Test {
         ASSERT_TRUE(cupsd_.AddQueue(queue, queue));
     }
 
+    static void StoreCardLost() {
+        std::optional<plat::StoreKeyHandle> key =
+            plat::StoreKeyHandle::Create(plat::kStoreLocalMachine, plat::kPrintMonitorKey);
+        ASSERT_TRUE(key);
+        key->WriteNumber("CardLost", static_cast<uint32_t>(kCardLost.count()));
+    }
+
+    // Every job stays "processing" for the time; false at the first that does not.
+    bool StayProcessing(const std::vector<int>& jobs, std::chrono::milliseconds time) {
+        const auto until = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < until) {
+            for (int job : jobs) {
+                if (cupsd_.JobState(job) != IPP_JSTATE_PROCESSING) {
+                    ADD_FAILURE() << "job " << job << ": " << cupsd_.JobMessage(job);
+                    return false;
+                }
+            }
+            std::this_thread::sleep_for(milliseconds(200));
+        }
+        return true;
+    }
+
     void Fault(const std::string& card, const std::string& fault) {
         ASSERT_EQ(cards_.Command("job-fault " + card + " " + fault), "ok") << fault;
     }
@@ -269,6 +297,85 @@ class CardGoneTest : public ::testing::Test {
     PrivateCupsd cupsd_;
     consoletest::SimulatorProcess cards_;
 };
+
+// Cards out of paper over TCP, each under a job that fits the sender's buffers (the backend waits for
+// the answer) or a larger one (it waits in the send): each keeps its window shut well over the time
+// in which a card that stops answering is lost, its system answering the probes of the window, then
+// takes the job slowly for as long again, then at once. Every job completes whole, once.
+TEST_F(CardGoneTest, ALiveCardWithItsWindowShutKeepsItsJob) {
+    StoreCardLost();
+    struct Case {
+        const char* name;
+        size_t size;
+        uint32_t pace;  // bytes a second once it goes on
+        const std::string& message;
+    };
+    const Case cases[] = {
+        {"fits_slow", 150000, 3000, kAwaitingConfirmation},
+        {"fits_trickle", 150000, 100, kAwaitingConfirmation},
+        {"large_slow", 1 << 20, 3000, kNotTakingData},
+        {"large_trickle", 1 << 20, 100, kNotTakingData},
+    };
+    std::vector<std::unique_ptr<WindowedCard>> cards;
+    std::vector<std::vector<uint8_t>> bytes;
+    std::vector<int> jobs;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string mac = "00C0DE0061" + std::to_string(10 + i);
+        const std::string ip = "127.0.61." + std::to_string(i + 1);
+        cards.push_back(std::make_unique<WindowedCard>());
+        ASSERT_TRUE(cards.back()->Listen(ip)) << ip;
+        Card(cases[i].name, mac, ip);
+        AddQueue(cases[i].name, mac, kTcp);
+        bytes.push_back(JobBytes(cases[i].size, 61 + static_cast<uint32_t>(i)));
+        jobs.push_back(cupsd_.Print(cases[i].name, bytes.back()));
+        ASSERT_GT(jobs.back(), 0);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_TRUE(AwaitMessage(jobs[i], cases[i].message))
+            << cases[i].name << ": " << cupsd_.JobMessage(jobs[i]);
+    }
+    ASSERT_TRUE(StayProcessing(jobs, kTimesLost * kCardLost));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        cards[i]->ReadAt(cases[i].pace);
+    }
+    ASSERT_TRUE(StayProcessing(jobs, kTimesLost * kCardLost));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_GT(cards[i]->Received(), 0u) << cases[i].name << " took nothing while going on slowly";
+        cards[i]->ReadAt(WindowedCard::kAtOnce);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(cupsd_.WaitForEnd(jobs[i], kJobWait), IPP_JSTATE_COMPLETED)
+            << cases[i].name << ": " << cupsd_.JobMessage(jobs[i]);
+        ASSERT_TRUE(testsupport::Eventually([&] { return !cards[i]->Jobs().empty(); })) << cases[i].name;
+        const std::vector<sim::JobRecord> held = cards[i]->Jobs();
+        ASSERT_EQ(held.size(), 1u) << cases[i].name;
+        EXPECT_TRUE(held[0].ended) << cases[i].name;
+        EXPECT_EQ(held[0].byteCount, bytes[i].size()) << cases[i].name;
+        EXPECT_EQ(held[0].checksum, Sum(bytes[i])) << cases[i].name;
+    }
+}
+
+// A card out of paper under a job that fits the sender's buffers vanishes (the far end of its cable
+// goes down): its window's probes go unanswered, and its job fails within the bound.
+TEST_F(CardGoneTest, ACardThatVanishesWithItsWindowShutIsNoticed) {
+    StoreCardLost();
+    FarNetwork far;
+    ASSERT_TRUE(far.Open());
+    WindowedCard card;
+    ASSERT_TRUE(far.Inside([&] { return card.Listen(FarNetwork::kCardAddress); }));
+    Card("Gone", "00C0DE006121", FarNetwork::kCardAddress);
+    AddQueue("Q", "00C0DE006121", kTcp);
+    const int job = cupsd_.Print("Q", JobBytes(150000, 62));
+    ASSERT_GT(job, 0);
+    ASSERT_TRUE(AwaitMessage(job, kAwaitingConfirmation)) << cupsd_.JobMessage(job);
+    ASSERT_TRUE(StayProcessing({job}, kTimesLost * kCardLost));
+    ASSERT_TRUE(far.CutFarEnd());
+    EXPECT_EQ(AwaitNotProcessing(job, kNoticed + kMargin), IPP_JSTATE_ABORTED) << cupsd_.JobMessage(job);
+    EXPECT_FALSE(cupsd_.BackendCrashed(job));
+    for (const sim::JobRecord& held : card.Jobs()) {
+        EXPECT_FALSE(held.ended);
+    }
+}
 
 // A card that took a job whole and keeps its answer back, or one that keeps its window shut under a
 // large job, then vanishes: over TCP the far end of its cable goes down, over SPX and DLC its program
@@ -406,8 +513,8 @@ TEST_F(CardGoneTest, ALiveSilentCardIsWaitedFor) {
 }
 
 // The wait for the answer is told as it begins, not a whole receive round later (a round of over
-// three minutes here). A job cancelled in that wait does not keep its message, nor does its queue,
-// while its backend sits out the rest of its link's wait (100 s here) before it cuts the link.
+// three minutes here). A job cancelled in that wait does not keep its message, nor does its queue;
+// its backend cuts the link without sitting out the rest of the link's wait (100 s here).
 TEST_F(CardGoneTest, TheWaitForTheAnswerIsToldAtOnceAndGoesWithACancel) {
     constexpr uint32_t kLinkWaitMs = 100000;
     ASSERT_TRUE(CardBed::StoreLinkWaits(kLinkWaitMs, 2));
@@ -431,6 +538,76 @@ TEST_F(CardGoneTest, TheWaitForTheAnswerIsToldAtOnceAndGoesWithACancel) {
     // The card logs a job once its connection is over: it had taken the whole job with its end.
     ASSERT_TRUE(AwaitEndedJobs("Mute", 1, milliseconds(kLinkWaitMs) + testsupport::kLoadedMachineWait));
     ExpectHeld(Jobs("Mute"), {{bytes.size(), Sum(bytes)}}, "Mute");
+}
+
+// The backends of the cupsd's jobs: the children of cupsd that run the backend program.
+std::vector<pid_t> BackendsOf(pid_t cupsd) {
+    std::vector<pid_t> backends;
+    for (pid_t child : ChildrenOf(cupsd)) {
+        std::ifstream command("/proc/" + std::to_string(child) + "/cmdline");
+        std::string line;
+        if (std::getline(command, line) && line.find("vorlane") != std::string::npos) {
+            backends.push_back(child);
+        }
+    }
+    return backends;
+}
+
+// A job that a busy card holds (it takes no data) is cancelled on each transport, with the links'
+// usual waits: its link is cut at once, so its backend is gone within about a second (the bound is
+// for a loaded machine, and well under one link wait); the card got nothing after the cancel and
+// holds no end of the job. Then the card takes the next job whole.
+TEST_F(CardGoneTest, ACancelledHeldJobsBackendGoesAtOnce) {
+    constexpr seconds kGone{3};
+    ASSERT_TRUE(CardBed::StoreLinkWaits(3000, 3));
+    std::string error;
+    ASSERT_TRUE(cards_.Start(Card("Busy", "00C0DE006131", "127.0.61.31"), error)) << error;
+    for (const Transport& transport : {kTcp, kSpx, kDlc}) {
+        SCOPED_TRACE(transport.name);
+        AddQueue(transport.name, "00C0DE006131", transport);
+        Fault("Busy", "hold");
+        const size_t before = Jobs("Busy").size();
+        const int job = cupsd_.Print(transport.name, JobBytes(1 << 20, 31));
+        ASSERT_GT(job, 0);
+        ASSERT_TRUE(AwaitMessage(job, kNotTakingData)) << cupsd_.JobMessage(job);
+        const std::vector<pid_t> backends = BackendsOf(cupsd_.ServerPid());
+        ASSERT_EQ(backends.size(), 1u);
+        ASSERT_TRUE(cupsd_.Cancel(job));
+        const auto cancelled = std::chrono::steady_clock::now();
+        EXPECT_TRUE(testsupport::Eventually([&] { return !Running(backends[0]); }, kGone, milliseconds(20)))
+            << "the backend lives on";
+        const auto lived =
+            std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - cancelled);
+        std::printf("%s: backend gone %lld ms after the cancel\n", transport.name,
+                    static_cast<long long>(lived.count()));
+        EXPECT_EQ(cupsd_.WaitForEnd(job, kJobWait), IPP_JSTATE_CANCELED);
+        // The card goes on: what it got of the cancelled job (over DLC nothing: it refused every
+        // frame) has no end, and the next job comes whole.
+        Fault("Busy", "hold off");
+        const std::vector<uint8_t> next = JobBytes(3000, 32);
+        const int nextJob = cupsd_.Print(transport.name, next);
+        ASSERT_GT(nextJob, 0);
+        EXPECT_EQ(cupsd_.WaitForEnd(nextJob, kJobWait), IPP_JSTATE_COMPLETED) << cupsd_.JobMessage(nextJob);
+        // A card logs a job once its connection is over.
+        const auto since = [&] {
+            const std::vector<CardJob> jobs = Jobs("Busy");
+            return std::vector<CardJob>(jobs.begin() + static_cast<std::ptrdiff_t>(before), jobs.end());
+        };
+        ASSERT_TRUE(testsupport::Eventually([&] {
+            const std::vector<CardJob> jobs = since();
+            return std::any_of(jobs.begin(), jobs.end(), [](const CardJob& job) { return job.ended; });
+        }));
+        const std::vector<CardJob> logged = since();
+        ASSERT_LE(logged.size(), 2u);
+        for (const CardJob& held : logged) {
+            if (held.ended) {
+                EXPECT_EQ(held.bytes, next.size());
+                EXPECT_EQ(held.checksum, Sum(next));
+            } else {
+                EXPECT_LT(held.bytes, uint64_t{1} << 20);
+            }
+        }
+    }
 }
 
 // cupsd killed while a DLC job waits for the card to take data: the backend ends with it, cutting

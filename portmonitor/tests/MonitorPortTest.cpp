@@ -239,9 +239,9 @@ TEST(MonitorAddresses, TextsThatAreNoAddressAreRefused) {
     }
 }
 
-// The job connection over TCP finds a card that vanished within two minutes, whether it waits for
-// the card's answer (keep-alive) or for data to be acknowledged, and still keeps a card that takes
-// nothing for a minute and a half.
+// The job connection over TCP finds a card that vanished within two minutes while it waits for the
+// card's answer (keep-alive); the system's time-out, which would also end a live card's shut window,
+// is not set.
 TEST(MonitorTcpLink, JobSocketFindsAVanishedCardWithinTwoMinutes) {
     const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -264,8 +264,9 @@ TEST(MonitorTcpLink, JobSocketFindsAVanishedCardWithinTwoMinutes) {
     EXPECT_NE(options->keepAlive, 0);
     EXPECT_GT(options->keepIdleSeconds, 0);
     EXPECT_LE(options->keepIdleSeconds + options->keepCount * options->keepIntervalSeconds, 120);
-    EXPECT_GT(options->userTimeoutMs, 90000);
-    EXPECT_LE(options->userTimeoutMs, 120000);
+    // The system's own time-out stays off: it counts a shut window, answered or not. Data left
+    // unacknowledged is the link's to judge (see TcpLink).
+    EXPECT_EQ(options->userTimeoutMs, 0);
     link.Close();
     close(accepted);
     close(listener);

@@ -318,10 +318,10 @@ TEST_F(SimulatorExchangeTest, KeepAliveReachesThePrintServer) {
     EXPECT_EQ(gets(), before + 1);
 }
 
-// Another exchange holding this PC's DLC SAP is no fault of the card: a keep-alive or an exchange
-// that meets it sends nothing over any protocol, says so, and the card keeps DLC as its protocol.
-TEST_F(SimulatorExchangeTest, AnExchangeFindingTheDlcSapTakenSendsNothingAndKeepsThePreference) {
-    WriteCardEntry(5, 7, 4);
+// The DLC SAP held by another exchange or program is no fault of the card: a keep-alive or an
+// exchange that meets it goes over another protocol the card speaks, and the card keeps DLC as its
+// protocol; to a card that speaks DLC alone it sends nothing and says so.
+TEST_F(SimulatorExchangeTest, AnExchangeFindingTheDlcSapTakenFallsBackAndKeepsThePreference) {
     DlcInitialize();  // this program's own DLC layer, beside the library's
     DlcTransport otherExchange(1, 1, 0, nullptr, nullptr);
     ASSERT_EQ(otherExchange.Bind(0), kDlcOk);
@@ -332,21 +332,36 @@ TEST_F(SimulatorExchangeTest, AnExchangeFindingTheDlcSapTakenSendsNothingAndKeep
     };
     struct Case {
         const char* name;
+        std::uint32_t protocols;
         std::function<std::int32_t()> run;
+        std::int32_t result;
     } cases[] = {
-        {"keep-alive", [] { return HelperTrapKeepAlive(AdapterName(5).c_str()); }},
-        {"get",
+        {"keep-alive", 7, [] { return HelperTrapKeepAlive(AdapterName(5).c_str()); }, 0},
+        {"get", 7,
          [] {
              std::string values;
              return GetName(5, values);
-         }},
+         },
+         0},
+        {"keep-alive, DLC only", 4, [] { return HelperTrapKeepAlive(AdapterName(5).c_str()); }, kDlcSapInUse},
+        {"get, DLC only", 4,
+         [] {
+             std::string values;
+             return GetName(5, values);
+         },
+         kDlcSapInUse},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        WriteCardEntry(5, c.protocols, 4);
         const std::uint32_t before = requests();
-        EXPECT_EQ(c.run(), kDlcSapInUse);
+        EXPECT_EQ(c.run(), c.result);
         EXPECT_EQ(PreferredProtocol(5), 4u);
-        EXPECT_EQ(requests(), before);
+        if (c.result == 0) {
+            EXPECT_TRUE(testsupport::Eventually([&] { return requests() > before; }));
+        } else {
+            EXPECT_EQ(requests(), before);
+        }
     }
 }
 

@@ -261,23 +261,38 @@ TEST_F(DeviceChannelLan, AnExchangeCancelledBeforeItsRequestSendsNothing) {
     }
 }
 
-// Another exchange holding the process's DLC SAP is no fault of the card: the send says so, goes over
-// no other protocol and writes no switch; once the SAP is free the card is reached over DLC again.
-TEST_F(DeviceChannelLan, ASendFindingTheDlcSapTakenKeepsThePreference) {
+// The DLC SAP held (by another exchange, or another program on this machine) is no fault of the
+// card: the exchange goes over another protocol the card speaks and writes no switch; a card that
+// speaks DLC alone makes the send say so. Once the SAP is free the card is reached over DLC again.
+TEST_F(DeviceChannelLan, ASendFindingTheDlcSapTakenGoesOverAnotherProtocolAndKeepsThePreference) {
     PeerProcess udp = StartPeer("udp");
     PeerProcess dlc = StartPeer("dlc");
     ASSERT_TRUE(udp.WaitReady());
     ASSERT_TRUE(dlc.WaitReady());
-    WriteDevice(kProtocolIp | kProtocolDlc, kProtocolDlc);
-    {
-        DlcTransport otherExchange(1, 1, 0, nullptr, nullptr);
-        ASSERT_EQ(otherExchange.Bind(0), kDlcOk);
-        DeviceChannel channel(1, 1, 0, nullptr, nullptr);
-        EXPECT_EQ(Run(channel, "get").sent, kDlcSapInUse);
-        EXPECT_EQ(PreferredProtocol(kPeerStation), std::optional<std::uint32_t>(kProtocolDlc));
+    struct Case {
+        std::uint32_t protocols;
+        TransportResult sent;
+        std::size_t overUdp;  // datagrams the card got over UDP
+    };
+    for (const Case& c :
+         {Case{kProtocolIp | kProtocolDlc, kTransportOk, 1}, Case{kProtocolDlc, kDlcSapInUse, 0}}) {
+        SCOPED_TRACE(c.protocols);
+        WriteDevice(c.protocols, kProtocolDlc);
+        {
+            DlcTransport otherExchange(1, 1, 0, nullptr, nullptr);
+            ASSERT_EQ(otherExchange.Bind(0), kDlcOk);
+            DeviceChannel channel(1, 1, 0, nullptr, nullptr);
+            const Exchange exchange = Run(channel, "get");
+            EXPECT_EQ(exchange.sent, c.sent);
+            if (c.sent == kTransportOk) {
+                EXPECT_EQ(exchange.received, kTransportOk);
+                EXPECT_EQ(channel.CurrentProtocol(), kProtocolIp);
+            }
+            EXPECT_EQ(PreferredProtocol(kPeerStation), std::optional<std::uint32_t>(kProtocolDlc));
+        }
+        EXPECT_EQ(LinesBeforeMarker(udp, kProtocolIp).size(), c.overUdp);
+        EXPECT_EQ(LinesBeforeMarker(dlc, kProtocolDlc), std::vector<std::string>{});
     }
-    EXPECT_EQ(LinesBeforeMarker(udp, kProtocolIp), std::vector<std::string>{});
-    EXPECT_EQ(LinesBeforeMarker(dlc, kProtocolDlc), std::vector<std::string>{});
     DeviceChannel channel(1, 1, 0, nullptr, nullptr);
     const Exchange exchange = Run(channel, "get");
     EXPECT_EQ(exchange.received, kTransportOk);

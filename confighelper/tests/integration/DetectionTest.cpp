@@ -9,6 +9,7 @@
 
 #include "confighelper/tests/integration/HelperFixture.h"
 #include "platform/services/CallCancel.h"
+#include "transport/DlcTransport.h"
 
 namespace helpertest {
 namespace {
@@ -61,6 +62,24 @@ TEST_F(DetectionTest, EveryCardIsStoredWithItsProtocolsAddressesAndNames) {
         EXPECT_EQ(StoredText(adapter, "Print Server Description"), "Floor " + std::to_string(i % 7));
         EXPECT_EQ(StoredText(adapter, "IPX Address"), "00FACADE" + adapter);
     }
+}
+
+// A detection whose DLC end point (SAP 14) another program holds says so in place of its DLC
+// broadcast, and finds the cards over the other protocols.
+TEST_F(DetectionTest, ADetectionWhoseDlcSapIsHeldSaysSo) {
+    cards->AddCard(NumberedCard(0, 7));
+    cards->AddCard(NumberedCard(1, 2));
+    StartCards();
+    DlcInitialize();  // this program's own DLC layer, beside the library's
+    DlcTransport otherProgram(1, 1, 0, nullptr, nullptr);
+    ASSERT_EQ(otherProgram.Bind(14), kDlcOk);
+    TextRecorder progress;
+    ASSERT_EQ(HelperDetectPrintServers(0, 0, 0, 0, 0, progress.Handle()), 0);
+    const std::vector<std::string>& texts = progress.Texts();
+    ASSERT_GT(texts.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 4),
+              (std::vector<std::string>{"2", "1", "8", "3"}));
+    EXPECT_EQ(texts.back(), "52");
 }
 
 // One simulator answers a broadcast for a thousand cards in well under a second in the sanitizer
