@@ -84,9 +84,16 @@ class HeldSink {
     std::vector<std::string> lines_;
 };
 
+// The UDP transport registers its window class for the process: given back after each case, as the
+// library does at close, so that the next listener gets its window too.
+class TrapListenerTest : public ::testing::Test {
+  protected:
+    void TearDown() override { plat::UnregisterWindowClass("ASYNC_MSG_HANDLER"); }
+};
+
 // A real UDP end point on a port the system chooses, with a small receive buffer: the traps the host
 // drops while the listener is held up are counted, and handed on as a loss once it goes on.
-TEST(TrapListenerTest, TrapsTheHostDroppedAreCountedAndHandedOn) {
+TEST_F(TrapListenerTest, TrapsTheHostDroppedAreCountedAndHandedOn) {
     constexpr std::size_t kSent = 3000;
     constexpr std::uint32_t kSmallBuffer = 64 * 1024;
     HeldSink sink;
