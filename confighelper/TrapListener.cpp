@@ -30,10 +30,8 @@ const char* ProtocolName(ProtocolMask protocol) {
 TrapListener::TrapListener(std::function<ListenerTransport()> make, ProtocolMask protocol,
                            std::uint16_t endPoint, std::uint32_t receiveBuffer, NoticeSink sink)
     : make_(std::move(make)), protocol_(protocol), sink_(std::move(sink)) {
-    std::promise<void> started;
-    std::future<void> bound = started.get_future();
-    thread_ =
-        std::thread([this, endPoint, receiveBuffer, &started] { Run(endPoint, receiveBuffer, started); });
+    std::future<void> bound = started_.get_future();
+    thread_ = std::thread([this, endPoint, receiveBuffer] { Run(endPoint, receiveBuffer); });
     bound.wait();
 }
 
@@ -44,13 +42,13 @@ TrapListener::~TrapListener() {
     thread_.join();
 }
 
-void TrapListener::Run(std::uint16_t endPoint, std::uint32_t receiveBuffer, std::promise<void>& started) {
+void TrapListener::Run(std::uint16_t endPoint, std::uint32_t receiveBuffer) {
     ends_ = make_();
     const plat::WindowHandle window = ends_.transport ? ends_.transport->GetWindow() : 0;
     if (window == 0) {
         plat::DebugPrintf("Trap listener: no notification window for protocol %d\n", protocol_);
         ends_ = {};
-        started.set_value();
+        started_.set_value();
         return;
     }
     hadWindow_ = true;
@@ -58,11 +56,11 @@ void TrapListener::Run(std::uint16_t endPoint, std::uint32_t receiveBuffer, std:
     if (!Bind(endPoint, receiveBuffer)) {
         StopRouting(window);
         ends_ = {};
-        started.set_value();
+        started_.set_value();
         return;
     }
     window_ = window;
-    started.set_value();
+    started_.set_value();
     plat::Message message;
     while (plat::GetMessage(message) && message.message != kStopListening) {
         plat::DispatchMessage(message);

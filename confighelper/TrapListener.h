@@ -43,7 +43,7 @@ class TrapListener {
     bool HadWindow() const { return hadWindow_; }
 
   private:
-    void Run(std::uint16_t endPoint, std::uint32_t receiveBuffer, std::promise<void>& started);
+    void Run(std::uint16_t endPoint, std::uint32_t receiveBuffer);
     bool Bind(std::uint16_t endPoint, std::uint32_t receiveBuffer);
     // Takes every datagram waiting, then the losses.
     void Drain();
@@ -59,5 +59,6 @@ class TrapListener {
     std::atomic<bool> hadWindow_{false};
     std::uint32_t dropsSeen_ = 0;
     std::uint64_t unreported_ = 0;  // lost traps not yet handed on
+    std::promise<void> started_;    // kept while the thread may still be setting it
     std::thread thread_;
 };
