@@ -293,10 +293,10 @@ TEST_F(TrapStormTest, EveryTrapThatReachesTheMachineReachesItsRowAndTheLog) {
     }
 }
 
-// Over each transport alone, a storm through a whole Refresh, then the console's thread held up for a
-// whole burst (a slow handler): no station of the console drops a frame while the detection runs, and
-// the listeners take every trap while the console is busy, so that each is logged and each row ends
-// with its card's last status.
+// Over each transport alone, the console's thread held up for a whole burst (a slow handler), then a
+// storm through a whole Refresh: the listeners take every trap while the console is busy, so that
+// each is logged and each row ends with its card's last status, and no station of the console drops
+// a frame while the detection runs.
 class BusyConsoleStormTest : public TrapStormTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(BusyConsoleStormTest, NoTrapIsLostWhileTheConsoleIsBusy) {
@@ -307,39 +307,6 @@ TEST_P(BusyConsoleStormTest, NoTrapIsLostWhileTheConsoleIsBusy) {
     ASSERT_EQ(console_->List()->Model()->rowCount(), kCards);
     ASSERT_GE(StatusSection(), 0);
 
-    {
-        SCOPED_TRACE("a Refresh run through a storm");
-        AlertOnEverything(kSound, "refresh.log");
-        const std::uint64_t dropsBefore = plat::LanDropCount();
-        // Every card changes its status again and again from the Refresh's start to its end.
-        std::atomic<bool> refreshing{true};
-        std::thread storm([&] {
-            for (int change = 0; refreshing; ++change) {
-                std::vector<std::string> lines;
-                for (int card = 1; card <= kCards; ++card) {
-                    lines.push_back("status Room-" + std::to_string(card) + " " +
-                                    std::to_string(kRound[change % kChanges]));
-                }
-                cards_.Commands(lines);
-            }
-        });
-        console_->mnuRefresh_Click();
-        refreshing = false;
-        storm.join();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return console_->Notices().Waiting() == 0; }, kAcrossMs));
-        EXPECT_EQ(plat::LanDropCount() - dropsBefore, 0u) << "frames lost at the console's stations";
-        for (const console::AlertLogRecord& record : Logged("refresh.log")) {
-            EXPECT_TRUE(record.name.startsWith("Room-")) << "a loss: " << Alert(record).toStdString();
-        }
-        // One more change of every card, sent after the storm's last: once the rows show it, nothing
-        // of the storm is still on its way.
-        std::vector<std::string> settle;
-        for (const auto& [card, code] : CardCodes()) {
-            settle.push_back("status " + card.toStdString() + (code == 0 ? " 3" : " 0"));
-        }
-        ASSERT_EQ(cards_.Commands(settle), settle.size());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return RowStatuses() == CardStatuses(); }, kAcrossMs));
-    }
     {
         SCOPED_TRACE("the console's thread held up for the whole burst");
         AlertOnEverything(kSound, "busy.log");
@@ -374,6 +341,31 @@ TEST_P(BusyConsoleStormTest, NoTrapIsLostWhileTheConsoleIsBusy) {
         });
         EXPECT_EQ(behind, 0) << "rows that do not show their card's last status";
         EXPECT_EQ(plat::LanDropCount() - dropsBefore, 0u);
+    }
+    {
+        SCOPED_TRACE("a Refresh run through a storm");
+        AlertOnEverything(kSound, "refresh.log");
+        const std::uint64_t dropsBefore = plat::LanDropCount();
+        // Every card changes its status again and again from the Refresh's start to its end.
+        std::atomic<bool> refreshing{true};
+        std::thread storm([&] {
+            for (int change = 0; refreshing; ++change) {
+                std::vector<std::string> lines;
+                for (int card = 1; card <= kCards; ++card) {
+                    lines.push_back("status Room-" + std::to_string(card) + " " +
+                                    std::to_string(kRound[change % kChanges]));
+                }
+                cards_.Commands(lines);
+            }
+        });
+        console_->mnuRefresh_Click();
+        refreshing = false;
+        storm.join();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return console_->Notices().Waiting() == 0; }, kAcrossMs));
+        EXPECT_EQ(plat::LanDropCount() - dropsBefore, 0u) << "frames lost at the console's stations";
+        for (const console::AlertLogRecord& record : Logged("refresh.log")) {
+            EXPECT_TRUE(record.name.startsWith("Room-")) << "a loss: " << Alert(record).toStdString();
+        }
     }
 }
 
