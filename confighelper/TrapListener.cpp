@@ -35,11 +35,15 @@ TrapListener::TrapListener(std::function<ListenerTransport()> make, ProtocolMask
     bound.wait();
 }
 
+// The transport ends here, on the closing thread, after its window ended on its own: a transport's
+// end may unload a module, which a library's own unloading, holding the loader's lock, would wait
+// for on the listener's thread for ever.
 TrapListener::~TrapListener() {
     if (window_ != 0) {
         plat::PostMessage(window_, kStopListening, 0, 0);
     }
     thread_.join();
+    ends_ = {};
 }
 
 void TrapListener::Run(std::uint16_t endPoint, std::uint32_t receiveBuffer) {
@@ -47,26 +51,23 @@ void TrapListener::Run(std::uint16_t endPoint, std::uint32_t receiveBuffer) {
     const plat::WindowHandle window = ends_.transport ? ends_.transport->GetWindow() : 0;
     if (window == 0) {
         plat::DebugPrintf("Trap listener: no notification window for protocol %d\n", protocol_);
-        ends_ = {};
         started_.set_value();
         return;
     }
     hadWindow_ = true;
     RouteNotifications(window, [this](plat::WParam) { Drain(); });
-    if (!Bind(endPoint, receiveBuffer)) {
-        StopRouting(window);
-        ends_ = {};
+    if (Bind(endPoint, receiveBuffer)) {
+        window_ = window;
         started_.set_value();
-        return;
-    }
-    window_ = window;
-    started_.set_value();
-    plat::Message message;
-    while (plat::GetMessage(message) && message.message != kStopListening) {
-        plat::DispatchMessage(message);
+        plat::Message message;
+        while (plat::GetMessage(message) && message.message != kStopListening) {
+            plat::DispatchMessage(message);
+        }
+    } else {
+        started_.set_value();
     }
     StopRouting(window);
-    ends_ = {};  // the transport and its window end on the thread they belong to
+    plat::DestroyWindow(window);  // only its own thread may
 }
 
 bool TrapListener::Bind(std::uint16_t endPoint, std::uint32_t receiveBuffer) {
