@@ -23,15 +23,17 @@ std::optional<std::string> FormatTrapNotice(const TrapParam& trap, int protocolB
     return std::to_string(protocolBit) + "," + sender + "," + std::to_string(status);
 }
 
-void PostTrapText(const std::string& sender, const std::uint8_t* datagram, std::uint32_t length,
-                  int protocolBit, plat::WindowHandle noticeWindow) {
+std::optional<std::string> TrapNoticeLine(const std::string& sender, const std::uint8_t* datagram,
+                                          std::uint32_t length, int protocolBit) {
     TrapParam* trap = HelperSnmpDecodeTrapPdu(datagram, static_cast<std::int32_t>(length));
     if (trap == nullptr) {
-        return;
+        return std::nullopt;
     }
-    const std::optional<std::string> line = FormatTrapNotice(*trap, protocolBit, sender);
+    std::optional<std::string> line = FormatTrapNotice(*trap, protocolBit, sender);
     snmp::FreeTrapParam(trap);
-    if (line) {
-        plat::SetWindowText(noticeWindow, *line);
-    }
+    return line;
+}
+
+std::string TrapLossLine(int protocolBit, std::uint64_t count) {
+    return "LOST," + std::to_string(protocolBit) + "," + std::to_string(count);
 }

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/window/Window.h"
 #include "snmp/traps/TrapParam.h"
 
 // The line a status trap becomes: "%d,%s,%d" of the protocol bit it came by, the sender's address text
@@ -13,7 +12,10 @@
 std::optional<std::string> FormatTrapNotice(const TrapParam& trap, int protocolBit,
                                             const std::string& sender);
 
-// Decodes one received datagram and, when it is a status trap, sets its line as the text of the notice
-// window. Anything else is dropped without a word.
-void PostTrapText(const std::string& sender, const std::uint8_t* datagram, std::uint32_t length,
-                  int protocolBit, plat::WindowHandle noticeWindow);
+// Decodes one received datagram: the line of a status trap; anything else gives none, without a word.
+std::optional<std::string> TrapNoticeLine(const std::string& sender, const std::uint8_t* datagram,
+                                          std::uint32_t length, int protocolBit);
+
+// The line that tells of status traps lost before they were read: "LOST,%d,%llu" of the protocol bit
+// they came by and their count. No notice line begins so.
+std::string TrapLossLine(int protocolBit, std::uint64_t count);

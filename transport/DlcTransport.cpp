@@ -18,6 +18,8 @@ constexpr std::uint32_t kStopCheckMs = 1000;
 // Frames kept for a busy owner, as many as a socket's receive buffer holds: beyond them a flood is
 // dropped rather than let use up the process's memory.
 constexpr std::size_t kQueuedFramesLimit = 8192;
+// What a host counts for one small datagram in a receive buffer, to size the queue in bytes.
+constexpr std::uint32_t kBytesPerQueuedFrame = 1024;
 // How long a closing transport waits for its transmits to be reported complete.
 constexpr std::uint32_t kTransmitCollectMs = 1000;
 
@@ -28,7 +30,8 @@ std::atomic<bool> gClassRegistered{false};
 
 DlcTransport::DlcTransport(std::int32_t retries, std::int32_t timeOutSeconds, std::uint32_t flags,
                            plat::WindowProc windowProcedure, ModuleInstance instance)
-    : DatagramTransport(retries, timeOutSeconds, flags, windowProcedure, instance) {
+    : DatagramTransport(retries, timeOutSeconds, flags, windowProcedure, instance),
+      framesLimit_(kQueuedFramesLimit) {
     if (Asynchronous()) {
         if (!gClassRegistered) {
             if (!plat::RegisterWindowClass(kWindowClass, windowProcedure_)) {
@@ -149,6 +152,11 @@ DlcResult DlcTransport::CopyOut(const ReceivedFrame& frame, void* buffer, std::u
     return copied < frame.data.size() ? kDlcFrameTooLarge : kDlcOk;
 }
 
+std::uint32_t DlcTransport::SizeReceiveBuffer(std::uint32_t bytes) {
+    framesLimit_ = std::max<std::size_t>(kQueuedFramesLimit, bytes / kBytesPerQueuedFrame);
+    return static_cast<std::uint32_t>(framesLimit_ * kBytesPerQueuedFrame);
+}
+
 TransportResult DlcTransport::GetLocalAddress(std::uint8_t* address) {
     return DlcAvailable() && DlcAdapterAddress(address) ? 1 : 0;
 }
@@ -232,10 +240,11 @@ bool DlcTransport::QueueFrame(const plat::DlcReadParms& read) {
     bool full = false;
     {
         std::lock_guard guard(framesLock_);
-        full = frames_.size() >= kQueuedFramesLimit;
+        full = frames_.size() >= framesLimit_;
     }
     if (full) {
         DlcFreeBuffer(read.receivedFrame);
+        ++queueDrops_;
         return false;
     }
     std::list<ReceivedFrame> one;

@@ -45,6 +45,11 @@ class DlcTransport : public DatagramTransport {
                             std::uint16_t* sap) override;
     // The adapter's address, also before Bind; 0 (not found) when this machine has no DLC.
     TransportResult GetLocalAddress(std::uint8_t* address) override;
+    // Frames the reader thread had no room for in its queue (its owner did not take them in time).
+    std::uint32_t ReceiveDrops() const { return queueDrops_; }
+    // The frames kept for the owner: room for `bytes` as a host counts small datagrams, never less
+    // than a socket's default; answers the room in those bytes.
+    std::uint32_t SizeReceiveBuffer(std::uint32_t bytes);
 
   private:
     bool Usable() const { return open_ && DlcAvailable(); }
@@ -77,6 +82,8 @@ class DlcTransport : public DatagramTransport {
     std::mutex framesLock_;
     // Received frames, oldest first. A list: a frame moves in and out under the lock without memory.
     std::list<ReceivedFrame> frames_;
+    std::atomic<std::uint32_t> queueDrops_{0};
+    std::atomic<std::size_t> framesLimit_;
     std::atomic<bool> stopping_{false};  // set under readLock_
     std::mutex readLock_;                // guards pendingRead_
     DlcReadCommand* pendingRead_ = nullptr;

@@ -1,8 +1,11 @@
 #include "transport/SocketTransport.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <optional>
 
+#include "platform/sock/ReceiveDrops.h"
 #include "transport/InetAddressForm.h"
 #include "transport/IpxAddressForm.h"
 #include "transport/LinkedSockets.h"
@@ -201,6 +204,32 @@ TransportResult SocketTransport<Sockets, Form>::Receive(void* buffer, std::uint3
         *port = sockets_.ntohs(Form::Port(from));
     }
     return kTransportOk;
+}
+
+template <class Sockets, class Form>
+std::uint32_t SocketTransport<Sockets, Form>::SocketNumber(int option) {
+    std::int32_t number = 0;
+    int length = sizeof number;
+    if (!open_ || sockets_.getsockopt(socket_, plat::kSolSocket, option, reinterpret_cast<char*>(&number),
+                                      &length) == plat::kSocketError) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(number);
+}
+
+template <class Sockets, class Form>
+std::uint32_t SocketTransport<Sockets, Form>::SizeReceiveBuffer(std::uint32_t bytes) {
+    const auto asked = static_cast<std::int32_t>(std::min<std::uint32_t>(bytes, INT32_MAX));
+    if (open_) {
+        sockets_.setsockopt(socket_, plat::kSolSocket, plat::kSoRcvBuf, reinterpret_cast<const char*>(&asked),
+                            sizeof asked);
+    }
+    return SocketNumber(plat::kSoRcvBuf);
+}
+
+template <class Sockets, class Form>
+std::uint32_t SocketTransport<Sockets, Form>::ReceiveDrops() {
+    return SocketNumber(plat::kSoReceiveDrops);
 }
 
 template class SocketTransport<LinkedSockets, InetAddressForm>;

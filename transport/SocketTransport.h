@@ -24,6 +24,12 @@ class SocketTransport : public DatagramTransport {
     TransportResult Receive(void* buffer, std::uint32_t size, std::uint32_t* length, std::uint8_t* sender,
                             std::uint16_t* port) override;
 
+    // Asks for a receive buffer of `bytes` on the socket and answers the room the host granted, as
+    // the host counts it; 0 without a socket.
+    std::uint32_t SizeReceiveBuffer(std::uint32_t bytes);
+    // Datagrams the socket lost since it was made because its buffer was full, a count that wraps.
+    std::uint32_t ReceiveDrops();
+
     // 0, kTransportNotOpen, or kTransportSendFailed (also for an address text the form refuses).
     TransportResult SendPacket(const void* data, std::uint32_t length, const char* address,
                                std::uint16_t port);
@@ -36,6 +42,8 @@ class SocketTransport : public DatagramTransport {
     Sockets sockets_;
 
   private:
+    // A number option of the socket at the socket level; 0 when it cannot be read.
+    std::uint32_t SocketNumber(int option);
     void MakeSocket();
     void CloseSocket();
     // The thread's spare socket (only a linked library has one), for a synchronous transport that

@@ -1,11 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <functional>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
 #include <vector>
 
+#include "confighelper/NotifyRouter.h"
 #include "confighelper/TrapListener.h"
 #include "snmp/traps/TrapCodec.h"
+#include "transport/LinkedSockets.h"
+#include "transport/UdpTransport.h"
 
 namespace {
 
@@ -34,92 +44,95 @@ std::vector<std::uint8_t> StatusTrap(std::int32_t status) {
     return bytes;
 }
 
-// Datagrams waiting on a transport; a hook runs inside each receive, as a notice handler that pumps
-// messages would run there.
-class QueuedTransport : public DatagramTransport {
+// The lines a listener hands on, taken only while the sink is open: a console that does not take
+// them holds the listener's thread up, as nothing in the program does.
+class HeldSink {
   public:
-    QueuedTransport() : DatagramTransport(1, 0, 0, nullptr, nullptr) {}
-    TransportResult Bind(std::uint16_t) override { return kTransportOk; }
-    TransportResult Broadcast(const void*, std::uint32_t, std::uint16_t) override {
-        return kTransportSendFailed;
+    bool Take(const std::string& line) {
+        std::unique_lock guard(lock_);
+        changed_.wait(guard, [this] { return open_; });
+        lines_.push_back(line);
+        changed_.notify_all();
+        return true;
     }
-    TransportResult SendTo(const void*, std::uint32_t, const char*, std::uint16_t) override {
-        return kTransportSendFailed;
+    void Open() {
+        std::lock_guard guard(lock_);
+        open_ = true;
+        changed_.notify_all();
     }
-    TransportResult SendToDefault(const void*, std::uint32_t, const char*) override {
-        return kTransportSendFailed;
-    }
-    TransportResult GetLocalAddress(std::uint8_t*) override { return 0; }
-    TransportResult Receive(void* buffer, std::uint32_t size, std::uint32_t* length, std::uint8_t* sender,
-                            std::uint16_t* port) override {
-        ++receives;
-        if (duringReceive) {
-            duringReceive();
-        }
-        if (waiting.empty() || waiting.front().size() > size) {
-            return kTransportTimedOut;
-        }
-        std::copy(waiting.front().begin(), waiting.front().end(), static_cast<std::uint8_t*>(buffer));
-        *length = static_cast<std::uint32_t>(waiting.front().size());
-        const std::uint8_t from[4] = {192, 168, 1, 20};
-        std::copy(from, from + 4, sender);
-        *port = 161;
-        waiting.pop_front();
-        return kTransportOk;
+    // Waits until the trap lines and the losses told account for `count` traps; their split.
+    bool WaitForAccount(std::size_t count, std::size_t& traps, std::uint64_t& lost) {
+        std::unique_lock guard(lock_);
+        return changed_.wait_for(guard, std::chrono::seconds(60), [&] {
+            traps = 0;
+            lost = 0;
+            for (const std::string& line : lines_) {
+                if (line.starts_with("LOST,2,")) {
+                    lost += std::stoull(line.substr(7));
+                } else {
+                    traps += line == "2,127.0.0.1,3" ? 1 : 0;
+                }
+            }
+            return traps + lost >= count;
+        });
     }
 
-    std::deque<std::vector<std::uint8_t>> waiting;
-    std::function<void()> duringReceive;
-    int receives = 0;
+  private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    std::vector<std::string> lines_;
 };
 
-// The notice window: a plain window whose text is the last line set.
+// The UDP transport registers its window class for the process: given back after each case, as the
+// library does at close, so that the next listener gets its window too.
 class TrapListenerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        plat::RegisterWindowClass("TRAP_LISTENER_TEST", plat::DefWindowProc);
-        window = plat::CreateWindow("TRAP_LISTENER_TEST", "");
-    }
-    void TearDown() override { plat::DestroyWindow(window); }
-    plat::WindowHandle window = 0;
+    void TearDown() override { plat::UnregisterWindowClass("ASYNC_MSG_HANDLER"); }
 };
 
-TEST_F(TrapListenerTest, NoticesArrivingDuringADrainOnlyCountAndTheDrainTakesThemAll) {
-    auto owned = std::make_unique<QueuedTransport>();
-    QueuedTransport& transport = *owned;
-    TrapListener listener(std::move(owned), kProtocolIp);
-    transport.waiting = {StatusTrap(1), StatusTrap(2), StatusTrap(3)};
-    // The second and third datagrams are announced while the first is being received.
-    int announced = 0;
-    transport.duringReceive = [&] {
-        if (announced < 2) {
-            ++announced;
-            listener.OnDatagramNotify(window);
-        }
+// A real UDP end point on a port the system chooses, with a small receive buffer: the traps the host
+// drops while the listener is held up are counted, and handed on as a loss once it goes on.
+TEST_F(TrapListenerTest, TrapsTheHostDroppedAreCountedAndHandedOn) {
+    constexpr std::size_t kSent = 3000;
+    constexpr std::uint32_t kSmallBuffer = 64 * 1024;
+    HeldSink sink;
+    std::atomic<UdpTransport*> made{nullptr};
+    const auto make = [&made] {
+        auto transport = std::make_unique<UdpTransport>(1, 0, kTransportAsynchronous, RouteNotify, nullptr);
+        UdpTransport* udp = transport.get();
+        made = udp;
+        return ListenerTransport{std::move(transport),
+                                 [udp](std::uint32_t bytes) { return udp->SizeReceiveBuffer(bytes); },
+                                 [udp] { return udp->ReceiveDrops(); }};
     };
-    listener.OnDatagramNotify(window);
-    EXPECT_EQ(transport.receives, 3) << "one drain, three receives, no more";
-    EXPECT_TRUE(transport.waiting.empty());
-    EXPECT_EQ(plat::GetWindowText(window), "2,192.168.1.20,3");
+    TrapListener listener(make, kProtocolIp, 0, kSmallBuffer,
+                          [&sink](const std::string& line) { return sink.Take(line); });
+    ASSERT_TRUE(listener.HadWindow());
+    LinkedSockets sockets;
+    plat::SocketAddress bound{};
+    int boundLength = sizeof bound;
+    ASSERT_EQ(sockets.getsockname(made.load()->GetSocket(), &bound, &boundLength), 0);
+    sockaddr_in to{};
+    std::memcpy(&to, &bound, sizeof to);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
 
-    // The count went back to 0: a later notice takes one datagram.
-    transport.duringReceive = nullptr;
-    transport.waiting = {StatusTrap(-1)};
-    listener.OnDatagramNotify(window);
-    EXPECT_EQ(transport.receives, 4);
-    EXPECT_EQ(plat::GetWindowText(window), "2,192.168.1.20,-1");
-}
+    const int sender = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(sender, 0);
+    const std::vector<std::uint8_t> trap = StatusTrap(3);
+    for (std::size_t i = 0; i < kSent; ++i) {
+        ASSERT_EQ(
+            sendto(sender, trap.data(), trap.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to),
+            static_cast<ssize_t>(trap.size()));
+    }
+    close(sender);
+    sink.Open();
 
-TEST_F(TrapListenerTest, AFailedReceiveEndsTheDrain) {
-    auto owned = std::make_unique<QueuedTransport>();
-    QueuedTransport& transport = *owned;
-    TrapListener listener(std::move(owned), kProtocolIp);
-    listener.OnDatagramNotify(window);
-    EXPECT_EQ(transport.receives, 1);
-    transport.waiting = {StatusTrap(4)};
-    listener.OnDatagramNotify(window);
-    EXPECT_EQ(transport.receives, 2) << "nothing left over from the failed drain";
-    EXPECT_EQ(plat::GetWindowText(window), "2,192.168.1.20,4");
+    std::size_t traps = 0;
+    std::uint64_t lost = 0;
+    EXPECT_TRUE(sink.WaitForAccount(kSent, traps, lost));
+    EXPECT_GT(lost, 0u) << "the buffer holds far fewer than " << kSent << " traps";
+    EXPECT_EQ(traps + lost, kSent);
 }
 
 }  // namespace

@@ -54,14 +54,17 @@ double HeapKiB() {
 constexpr int kRoomCards = kSmallSite;
 constexpr std::uint32_t kListeningSeconds = 4;
 
-// A thousand cards that speak IPX alone, as in the room where traps were lost (the LAN's hand-over to
-// the console holds some 8,000), and a console that has detected them, every card monitored and every
-// status alerting with a sound, the alert log on.
+// The transport the room's cards speak, alone: the benchmark's second argument.
+const char* const kRoomProtocols[] = {"ipx", "ip", "dlc"};
+
+// A thousand cards that speak one transport alone, and a console that has detected them, every card
+// monitored and every status alerting with a sound, the alert log on.
 class PrintRoom {
   public:
-    bool Open(const QString& logFile, std::string& error) {
+    bool Open(const char* protocols, const QString& logFile, std::string& error) {
         const std::string description = "cards " + std::to_string(kRoomCards) +
-                                        " Room mac=00005E600001 ip=127.0.60.1 protocols=ipx status=0\n";
+                                        " Room mac=00005E600001 ip=127.0.60.1 protocols=" + protocols +
+                                        " status=0\n";
         window_ = OpenDetected(cards_, description, kListeningSeconds, error);
         if (window_ == nullptr) {
             return false;
@@ -135,7 +138,7 @@ void BM_TrapBurst(benchmark::State& bench) {
     const QString logFile = folder.filePath("burst.log");
     PrintRoom room;
     std::string error;
-    if (!room.Open(logFile, error)) {
+    if (!room.Open(kRoomProtocols[bench.range(1)], logFile, error)) {
         bench.SkipWithError(error.c_str());
         return;
     }
@@ -175,6 +178,7 @@ void BM_TrapBurst(benchmark::State& bench) {
     }
     bench.counters["traps"] = static_cast<double>(wanted);
     bench.counters["logged"] = static_cast<double>(logged);
+    bench.counters["lost"] = static_cast<double>(wanted - std::min(wanted, logged));
     bench.counters["dropped_by_lan"] = static_cast<double>(plat::LanDropCount() - dropsBefore);
     bench.counters["longest_input_wait_ms"] = longest;
 }
@@ -269,10 +273,14 @@ void RegisterPrintRoomBenchmarks(int count) {
     if (count != kSmallSite) {
         return;  // the print room is a thousand cards
     }
+    // transport: 0 IPX, 1 UDP, 2 DLC.
     benchmark::RegisterBenchmark("BM_TrapBurst", BM_TrapBurst)
-        ->ArgName("alerts_dialog")
-        ->Arg(0)
-        ->Arg(1)
+        ->ArgNames({"alerts_dialog", "transport"})
+        ->Args({0, 0})
+        ->Args({1, 0})
+        ->Args({0, 1})
+        ->Args({1, 1})
+        ->Args({0, 2})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(2);

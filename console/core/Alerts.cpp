@@ -39,6 +39,19 @@ std::optional<TrapNotice> ParseTrapNotice(const QString& line) {
     return notice;
 }
 
+std::optional<TrapLoss> ParseTrapLoss(const QString& line) {
+    const QStringList fields = line.split(',');
+    bool kindOk = false;
+    bool countOk = false;
+    TrapLoss loss;
+    if (fields.size() != 3 || fields[0] != "LOST") {
+        return std::nullopt;
+    }
+    loss.kind = fields[1].toInt(&kindOk);
+    loss.count = fields[2].toULongLong(&countOk);
+    return kindOk && countOk ? std::optional(loss) : std::nullopt;
+}
+
 namespace {
 
 // The key an address of that kind is found by: an IPX address without regard to case, a hardware

@@ -24,6 +24,14 @@ struct TrapNotice {
 
 // None for a line that is not such a notice (a status past 32 bits included).
 std::optional<TrapNotice> ParseTrapNotice(const QString& line);
+// Status traps a trap listener lost before the console read them ("LOST,%d,%llu"): the protocol bit
+// they came by and how many.
+struct TrapLoss {
+    int kind = 0;
+    quint64 count = 0;
+};
+std::optional<TrapLoss> ParseTrapLoss(const QString& line);
+
 // The print servers that send notices, found by the address field of the notice's protocol, whether
 // or not the filter shows them: made once for many notices, and the table must not change meanwhile.
 class NoticeSenders {

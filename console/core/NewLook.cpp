@@ -639,20 +639,16 @@ void NewLook::RefreshWhenIdle() {
 }
 
 // A line is judged by when it came: one that came during a Refresh is dropped, even when the
-// library's pumping during the Refresh runs the listener.
+// library's pumping during the Refresh hands it over. A loss is told whenever it came.
 void NewLook::txtTrapHandle_Change(const QString& line) {
-    if (!refreshInProgress_) {
+    if (!refreshInProgress_ || ParseTrapLoss(line)) {
         notices_->Add(line);
     }
 }
 
-// As many lines as one turn allows. While the rows are rebuilt or the list filled (a library's wait
-// inside may run a turn), the lines wait for them: no status and no alert is lost.
+// As many lines as one turn allows. The rows are rebuilt and the list filled within one handler of
+// this thread, never across a turn, so a turn always finds them whole.
 void NewLook::HandleNotices(std::deque<QString>& lines) {
-    const ConsoleState& state = State();
-    if (state.rowsRebuilding || state.listFilling) {
-        return;
-    }
     NoticeBatch batch;
     QElapsedTimer turn;
     turn.start();
@@ -675,9 +671,10 @@ void NewLook::RaiseAlerts(const std::vector<RaisedAlert>& alerts) {
     AlertLogWriter log(state.options.alertLogFile);
     std::vector<AlertLogRecord> logged;
     for (const RaisedAlert& alert : alerts) {
-        if (state.alertStyle == 0) {
+        const bool given = !alert.loss;  // a count of lost traps is only logged
+        if (given && state.alertStyle == 0) {
             QApplication::beep();
-        } else if (state.alertStyle == 1) {
+        } else if (given && state.alertStyle == 1) {
             const QString text = alert.name + " : " + alert.statusText;
             QueueBox([text] { ShowPlainMessage(text, State().productTitle); });
         }

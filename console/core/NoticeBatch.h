@@ -14,6 +14,7 @@ namespace console {
 struct RaisedAlert {
     QString name;
     QString statusText;
+    bool loss = false;  // traps lost before they were read: logged, with no box and no sound
 };
 
 // The status notices of one turn of the event loop: each sender keeps its new status at once; the
@@ -22,7 +23,7 @@ struct RaisedAlert {
 class NoticeBatch {
   public:
     // One notice line; a line that is not a notice, whose sender is unknown or whose status is not in
-    // the table changes nothing.
+    // the table changes nothing. A loss line raises its alert whatever is monitored.
     void Take(const QString& line);
     // The rows and the list show each changed sender's last status.
     void ShowIn(PrinterList& list) const;

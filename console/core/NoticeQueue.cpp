@@ -22,8 +22,9 @@ void NoticeQueue::Schedule() {
 
 void NoticeQueue::Turn() {
     scheduled_ = false;
+    const std::size_t before = lines_.size();
     handle_(lines_);
-    if (!lines_.empty()) {
+    if (!lines_.empty() && lines_.size() < before) {
         Schedule();
     }
 }

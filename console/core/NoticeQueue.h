@@ -14,7 +14,7 @@ namespace console {
 class NoticeQueue : public QObject {
   public:
     // `handle` takes lines from the front, as many as one turn allows; the rest wait for the next
-    // turn. Taking none leaves them all for a later turn.
+    // turn. A handler that takes none is not called again until another line comes.
     explicit NoticeQueue(std::function<void(std::deque<QString>&)> handle, QObject* parent = nullptr);
 
     void Add(const QString& line);

@@ -11,7 +11,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -289,18 +293,98 @@ TEST_F(TrapStormTest, EveryTrapThatReachesTheMachineReachesItsRowAndTheLog) {
     }
 }
 
+// Over each transport alone, the console's thread held up for a whole burst (a slow handler), then a
+// storm through a whole Refresh: the listeners take every trap while the console is busy, so that
+// each is logged and each row ends with its card's last status, and no station of the console drops
+// a frame while the detection runs.
+class BusyConsoleStormTest : public TrapStormTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BusyConsoleStormTest, NoTrapIsLostWhileTheConsoleIsBusy) {
+    ASSERT_NO_FATAL_FAILURE(StartCards("cards " + std::to_string(kCards) +
+                                       " Room mac=00005E620001 ip=127.0.62.1 protocols=" + GetParam() +
+                                       " status=0\n"));
+    ASSERT_NO_FATAL_FAILURE(OpenConsole());
+    ASSERT_EQ(console_->List()->Model()->rowCount(), kCards);
+    ASSERT_GE(StatusSection(), 0);
+
+    {
+        SCOPED_TRACE("the console's thread held up for the whole burst");
+        AlertOnEverything(kSound, "busy.log");
+        const std::uint64_t dropsBefore = plat::LanDropCount();
+        std::map<QString, QString> finals = RowStatuses();
+        const std::map<QString, std::int32_t> before = CardCodes();
+        Burst burst(cards_, kCards, 0);
+        const Expected expected = ExpectedFrom(burst.Sent(), before);
+        for (const auto& [card, status] : expected.finals) {
+            finals[card] = status;
+        }
+        QTimer::singleShot(0, console_.get(), [&] {
+            while (!burst.Done()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return burst.Done() && Logged("busy.log").size() >= expected.total && RowStatuses() == finals;
+            },
+            kAcrossMs));
+        EXPECT_TRUE(burst.AllTaken());
+        const std::vector<console::AlertLogRecord> logged = Logged("busy.log");
+        EXPECT_EQ(logged.size(), expected.total) << "traps logged";
+        if (logged.size() == expected.total) {
+            EXPECT_EQ(ByCard(logged), expected.lines);
+        }
+        const std::map<QString, QString> shown = RowStatuses();
+        const auto behind = std::count_if(finals.begin(), finals.end(), [&](const auto& final) {
+            const auto row = shown.find(final.first);
+            return row == shown.end() || row->second != final.second;
+        });
+        EXPECT_EQ(behind, 0) << "rows that do not show their card's last status";
+        EXPECT_EQ(plat::LanDropCount() - dropsBefore, 0u);
+    }
+    {
+        SCOPED_TRACE("a Refresh run through a storm");
+        AlertOnEverything(kSound, "refresh.log");
+        const std::uint64_t dropsBefore = plat::LanDropCount();
+        // Every card changes its status again and again from the Refresh's start to its end.
+        std::atomic<bool> refreshing{true};
+        std::thread storm([&] {
+            for (int change = 0; refreshing; ++change) {
+                std::vector<std::string> lines;
+                for (int card = 1; card <= kCards; ++card) {
+                    lines.push_back("status Room-" + std::to_string(card) + " " +
+                                    std::to_string(kRound[change % kChanges]));
+                }
+                cards_.Commands(lines);
+            }
+        });
+        console_->mnuRefresh_Click();
+        refreshing = false;
+        storm.join();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return console_->Notices().Waiting() == 0; }, kAcrossMs));
+        EXPECT_EQ(plat::LanDropCount() - dropsBefore, 0u) << "frames lost at the console's stations";
+        for (const console::AlertLogRecord& record : Logged("refresh.log")) {
+            EXPECT_TRUE(record.name.startsWith("Room-")) << "a loss: " << Alert(record).toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachTransport, BusyConsoleStormTest, ::testing::Values("ip", "ipx", "dlc"));
+
 // A notice is judged by when it came, not by when its turn comes: one that came before a Refresh is
-// handled (before the Refresh starts), one that came during it is dropped, and one that came while
-// the rows were being rebuilt waits for them and then reaches its row and the log.
+// handled (before the Refresh starts), one that came during it is dropped; a count of traps a
+// listener lost is logged whenever it came, with no sound or box.
 TEST_F(TrapStormTest, ANoticeIsJudgedByWhenItCame) {
     ASSERT_NO_FATAL_FAILURE(
         StartCards("cards 3 Desk mac=00005E610001 ip=127.0.61.1 protocols=ip status=0\n"));
     ASSERT_NO_FATAL_FAILURE(OpenConsole());
     const QString logFile = "judged.log";
-    AlertOnEverything(kSound, logFile);
-    const auto notice = [&](int card, int code) {
-        const std::string line = "2,127.0.61." + std::to_string(card) + "," + std::to_string(code);
+    AlertOnEverything(kPopup, logFile);
+    const auto setLine = [&](const std::string& line) {
         ASSERT_TRUE(plat::SetWindowText(console_->TrapHandle(), line));
+    };
+    const auto notice = [&](int card, int code) {
+        setLine("2,127.0.61." + std::to_string(card) + "," + std::to_string(code));
     };
     const auto loggedFor = [&](const QString& name) {
         int lines = 0;
@@ -310,26 +394,50 @@ TEST_F(TrapStormTest, ANoticeIsJudgedByWhenItCame) {
         return lines;
     };
 
+    boxes_.Clear();
     notice(1, 68);  // queued: the Refresh begins before the console's loop turns
     QTimer::singleShot(0, console_.get(), [&] {
         EXPECT_TRUE(console_->RefreshInProgress());
         notice(2, 68);
+        setLine("LOST,2,17");
     });
     console_->mnuRefresh_Click();
     EXPECT_EQ(loggedFor("Desk-1"), 1) << "the notice that came before the Refresh";
     EXPECT_EQ(loggedFor("Desk-2"), 0) << "the notice that came during the Refresh";
-    EXPECT_EQ(console_->Notices().Waiting(), 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return console_->Notices().Waiting() == 0; }, kAcrossMs));
+    const std::vector<console::AlertLogRecord> logged = Logged(logFile);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[1].name, "UDP trap listener");
+    EXPECT_EQ(logged[1].status, "STATUS TRAPS LOST: 17");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes_.Shown().size() >= 1; }, kAcrossMs));
+    EXPECT_EQ(boxes_.Texts(), QStringList{"Desk-1 : COVER OPEN"}) << "a loss raises no box";
+}
 
-    console::State().rowsRebuilding = true;
-    notice(3, 68);
-    bool turned = false;
-    QTimer::singleShot(0, console_.get(), [&] { turned = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return turned; }, kAcrossMs));
-    EXPECT_EQ(console_->Notices().Waiting(), 1u) << "the notice waits for the rows";
-    EXPECT_EQ(RowStatuses()["Desk-3"], "READY");
-    console::State().rowsRebuilding = false;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RowStatuses()["Desk-3"] == "COVER OPEN"; }, kAcrossMs));
-    EXPECT_EQ(loggedFor("Desk-3"), 1);
+// A handler that leaves its lines (as one that waits for something would) is not called turn after
+// turn for nothing: the queue turns again when a line comes.
+TEST(NoticeQueueTest, AHandlerThatTakesNoneIsNotSpun) {
+    int calls = 0;
+    bool take = false;
+    console::NoticeQueue queue([&](std::deque<QString>& lines) {
+        ++calls;
+        if (take) {
+            lines.clear();
+        }
+    });
+    queue.Add("2,127.0.0.1,3");
+    int turns = 0;
+    std::function<void()> turn = [&] {
+        if (++turns < 50) {
+            QTimer::singleShot(0, turn);
+        }
+    };
+    QTimer::singleShot(0, turn);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return turns >= 50; }, kAcrossMs));
+    EXPECT_EQ(calls, 1);
+    take = true;
+    queue.Add("2,127.0.0.1,4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue.Waiting() == 0; }, kAcrossMs));
+    EXPECT_EQ(calls, 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/dlc/AdapterAddress.h"
+#include "platform/lan/LanDrops.h"
 #include "platform/lan/LanEngine.h"
 #include "platform/lan/LanFrame.h"
 
@@ -504,8 +505,13 @@ bool DlcAdapter::OnLinkData(DlcLinkRecord& record, std::vector<std::uint8_t>& da
 
 void DlcAdapter::OnUiFrame(DlcSapRecord& sap, const HardwareAddress& source, std::uint8_t sourceSap,
                            std::span<const std::uint8_t> data) {
-    // A frame that finds no RECEIVE or no room in the pool is lost, as on the wire.
-    TakeFrame(static_cast<std::uint16_t>(sap.sap << 8), source, sap.sap, sourceSap, kLlcUiControl, data);
+    // A frame that finds no RECEIVE is lost, as on the wire; one that finds no room in the pool was
+    // not taken in time by the program, and is counted with the segment's drops.
+    const auto stationId = static_cast<std::uint16_t>(sap.sap << 8);
+    if (ReceiveFor(stationId) != nullptr &&
+        !TakeFrame(stationId, source, sap.sap, sourceSap, kLlcUiControl, data)) {
+        CountLanDrop();
+    }
 }
 
 void DlcAdapter::OnConnectRequest(DlcSapRecord& sap, const HardwareAddress& source, std::uint8_t sourceSap) {

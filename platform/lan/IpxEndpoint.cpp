@@ -3,7 +3,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/lan/LanDrops.h"
@@ -33,12 +35,9 @@ std::unique_ptr<IpxEndpoint> IpxEndpoint::Open(const HardwareAddress& station, s
         error = errno;
         return nullptr;
     }
-    for (int end : ends) {
-        setsockopt(end, SOL_SOCKET, SO_SNDBUF, &kHandOverBuffer, sizeof kHandOverBuffer);
-        setsockopt(end, SOL_SOCKET, SO_RCVBUF, &kHandOverBuffer, sizeof kHandOverBuffer);
-    }
     IpxAddress address{LocalIpxNetwork(), station, socket};
     std::unique_ptr<IpxEndpoint> endpoint(new IpxEndpoint(std::move(port), address, ends[0], ends[1]));
+    endpoint->SizeHandOver(kHandOverBuffer);
     IpxEndpoint* self = endpoint.get();
     endpoint->watch_ =
         LanEngine::Get().Watch(endpoint->port_->Fd(), POLLIN, [self](short) { self->OnReadable(); });
@@ -52,6 +51,27 @@ IpxEndpoint::~IpxEndpoint() {
     LanEngine::Get().Unwatch(watch_);
     close(engineFd_);
     close(userFd_);
+}
+
+// A datagram in the hand-over is charged to the engine's end until the program takes it: that end's
+// send buffer is the room.
+std::uint32_t IpxEndpoint::SizeHandOver(std::uint32_t bytes) {
+    const int asked = static_cast<int>(std::min<std::uint32_t>(bytes, INT32_MAX));
+    if (setsockopt(engineFd_, SOL_SOCKET, SO_SNDBUFFORCE, &asked, sizeof asked) != 0) {
+        setsockopt(engineFd_, SOL_SOCKET, SO_SNDBUF, &asked, sizeof asked);
+    }
+    if (setsockopt(userFd_, SOL_SOCKET, SO_RCVBUFFORCE, &asked, sizeof asked) != 0) {
+        setsockopt(userFd_, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
+    }
+    return HandOverRoom();
+}
+
+std::uint32_t IpxEndpoint::HandOverRoom() const {
+    int room = 0;
+    socklen_t length = sizeof room;
+    return getsockopt(engineFd_, SOL_SOCKET, SO_SNDBUF, &room, &length) == 0
+               ? static_cast<std::uint32_t>(room)
+               : 0;
 }
 
 std::optional<IpxDatagram> IpxEndpoint::Receive(bool peek) {
@@ -111,6 +131,7 @@ void IpxEndpoint::OnReadable() {
         // A program that does not keep up loses datagrams, as with a full socket buffer; counted.
         if (send(engineFd_, handOver.data(), handOver.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
             CountLanDrop();
+            ++dropped_;
         }
     }
 }

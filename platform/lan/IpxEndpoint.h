@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,6 +40,13 @@ class IpxEndpoint {
     int SendTo(const IpxAddress& destination, std::uint8_t packetType, std::span<const std::uint8_t> data);
     // The next datagram, if one waits; with peek it stays for the next Receive.
     std::optional<IpxDatagram> Receive(bool peek = false);
+    // The room of the hand-over from the segment to the program: asks for `bytes` (beyond the host's
+    // limit only a privileged process gets them) and answers the room granted, as the host counts it.
+    std::uint32_t SizeHandOver(std::uint32_t bytes);
+    std::uint32_t HandOverRoom() const;
+    // Datagrams for this socket that were lost since it was bound because its program had not taken
+    // the ones before them (its hand-over full).
+    std::uint64_t Dropped() const { return dropped_; }
 
   private:
     IpxEndpoint(std::unique_ptr<LanPort> port, const IpxAddress& address, int userFd, int engineFd);
@@ -50,6 +58,7 @@ class IpxEndpoint {
     int userFd_;
     int engineFd_;  // the engine hands each datagram that arrives to the program's end through this
     LanEngine::Id watch_ = 0;
+    std::atomic<std::uint64_t> dropped_{0};
 };
 
 }  // namespace plat

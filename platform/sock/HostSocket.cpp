@@ -1,5 +1,6 @@
 #include "platform/sock/HostSocket.h"
 
+#include <linux/sock_diag.h>
 #include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -14,6 +15,7 @@
 #include <optional>
 
 #include "platform/sock/AddressForms.h"
+#include "platform/sock/ReceiveDrops.h"
 #include "platform/sock/SocketError.h"
 
 namespace plat {
@@ -360,6 +362,12 @@ bool HostSocket::SetOwnOption(int level, int option, const char* value, int leng
         return true;
     }
     number *= host->scale;
+    // Past the host's limit only a privileged process gets the room it asks for.
+    if (host->option == SO_RCVBUF &&
+        setsockopt(fd_, SOL_SOCKET, SO_RCVBUFFORCE, &number, sizeof number) == 0) {
+        error = 0;
+        return true;
+    }
     error = setsockopt(fd_, host->level, host->option, &number, sizeof number) == 0
                 ? 0
                 : SocketErrorNumber(errno);
@@ -405,6 +413,16 @@ bool HostSocket::GetOwnOption(int level, int option, char* value, int* length, i
                             : option == kTcpUnansweredProbes ? info.tcpi_probes
                                                              : info.tcpi_last_ack_recv;
         error = PutOptionNumber(static_cast<int>(number), value, length);
+        return true;
+    }
+    if (level == kSolSocket && option == kSoReceiveDrops) {
+        std::uint32_t memory[SK_MEMINFO_VARS] = {};
+        socklen_t hostLength = sizeof memory;
+        if (getsockopt(fd_, SOL_SOCKET, SO_MEMINFO, memory, &hostLength) != 0) {
+            error = SocketErrorNumber(errno);
+            return true;
+        }
+        error = PutOptionNumber(static_cast<int>(memory[SK_MEMINFO_DROPS]), value, length);
         return true;
     }
     const std::optional<HostOptionName> host = HostOption(level, option);

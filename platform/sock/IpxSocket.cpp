@@ -5,6 +5,7 @@
 #include "platform/lan/LanEngine.h"
 #include "platform/lan/LanSettings.h"
 #include "platform/sock/AddressForms.h"
+#include "platform/sock/ReceiveDrops.h"
 #include "platform/sock/SocketError.h"
 
 namespace plat {
@@ -168,6 +169,16 @@ LibrarySocket::PollTarget IpxSocket::ReadPoll() {
 }
 
 bool IpxSocket::SetOwnOption(int level, int option, const char* value, int length, int& error) {
+    if (level == kSolSocket && option == kSoRcvBuf) {
+        std::shared_ptr<IpxEndpoint> endpoint = Endpoint();
+        int number = 0;
+        if (endpoint == nullptr || !OptionNumber(value, length, number) || number < 0) {
+            error = endpoint == nullptr ? kWsaEinval : kWsaEfault;
+            return true;
+        }
+        endpoint->SizeHandOver(static_cast<std::uint32_t>(number));
+        return true;
+    }
     if (level != kNsProtoIpxLevel) {
         return false;
     }
@@ -182,6 +193,14 @@ bool IpxSocket::SetOwnOption(int level, int option, const char* value, int lengt
 }
 
 bool IpxSocket::GetOwnOption(int level, int option, char* value, int* length, int& error) {
+    if (level == kSolSocket && (option == kSoReceiveDrops || option == kSoRcvBuf)) {
+        std::shared_ptr<IpxEndpoint> endpoint = Endpoint();
+        const std::uint64_t number = endpoint == nullptr   ? 0
+                                     : option == kSoRcvBuf ? endpoint->HandOverRoom()
+                                                           : endpoint->Dropped();
+        error = PutOptionNumber(static_cast<int>(static_cast<std::uint32_t>(number)), value, length);
+        return true;
+    }
     if (level != kNsProtoIpxLevel) {
         return false;
     }
