@@ -101,6 +101,17 @@ std::string Shell(const std::string& command) {
     return output;
 }
 
+// The queues a test made, removed as it ends whichever way: a later test finds the print server's
+// queues as they were.
+struct QueuesRemoved {
+    std::vector<std::string> queues;
+    ~QueuesRemoved() {
+        for (const std::string& queue : queues) {
+            Shell("lpadmin -x " + queue);
+        }
+    }
+};
+
 // The port dialog of the port monitor, answered as a person would: the card's row, then OK.
 void ChoosePortFor(const char* card) {
     WhenShown<QDialog>([card](QDialog* ports) {
@@ -152,7 +163,11 @@ class PrintersTest : public ::testing::Test {
         delete bed_;
     }
 
-    void SetUp() override { ChooseTheFirstCard(); }
+    // A console that an earlier test opened and closed ends no later test's dialogs.
+    void SetUp() override {
+        State().ending = false;
+        ChooseTheFirstCard();
+    }
 
     // The row of the first card is the current one, as a click chooses it.
     void ChooseTheFirstCard() {
@@ -456,14 +471,7 @@ TEST_F(PrintersTest, ATickLeavesThePersonsKeysToTheJobQueueAndShowsNoWaitBox) {
 TEST_F(PrintersTest, TheJobQueueListsQueuesMadeAfterThePrinterMapWasRead) {
     consoletest::MessageRecorder messages;
     const std::vector<uint8_t> bytes(10, 'x');
-    struct Made {
-        std::vector<std::string> queues;
-        ~Made() {
-            for (const std::string& queue : queues) {
-                Shell("lpadmin -x " + queue);
-            }
-        }
-    } made;
+    QueuesRemoved made;
     const auto makeQueue = [&](const std::string& title) {
         const std::string queue = "Card-1-" + title;
         made.queues.push_back(queue);
@@ -573,6 +581,7 @@ TEST_F(PrintersTest, JobListIsWrittenOnlyWhereItFitsAndOnlyWithJobs) {
 
 TEST_F(PrintersTest, TwoQueuesOfferTheChoiceAndSettingsBecomeTheQueuesDefaults) {
     consoletest::MessageRecorder messages;
+    const QueuesRemoved made{{"Card-1-draft"}};
     ASSERT_TRUE(cupsd_->AddQueue("Card-1-draft", "Card-1"));
     MatchInstalledPrinters();
     WhenShown<frmSelectWin>([&](frmSelectWin* choice) {
@@ -611,6 +620,7 @@ TEST_F(PrintersTest, TwoQueuesOfferTheChoiceAndSettingsBecomeTheQueuesDefaults) 
 // and the machine's paper.
 TEST_F(PrintersTest, TheSettingsOfAFreshQueueOpenOnWhatItsJobsGet) {
     consoletest::MessageRecorder messages;
+    const QueuesRemoved made{{"Card-1-fresh"}};
     ASSERT_TRUE(cupsd_->AddQueue("Card-1-fresh", "Card-1"));
     MatchInstalledPrinters();
     qputenv("PAPERSIZE", "letter");
@@ -628,7 +638,6 @@ TEST_F(PrintersTest, TheSettingsOfAFreshQueueOpenOnWhatItsJobsGet) {
     PrinterPropertiesCommand(nullptr, 0);
     qunsetenv("PAPERSIZE");
     EXPECT_TRUE(messages.Shown().empty());
-    Shell("lpadmin -x Card-1-fresh");
 }
 
 // Copies typed key by key in a queue's document settings, the real message boxes shown and closed: a
@@ -637,6 +646,7 @@ TEST_F(PrintersTest, TheSettingsOfAFreshQueueOpenOnWhatItsJobsGet) {
 // without the focus changes nothing.
 TEST_F(PrintersTest, DocumentSettingsSaveCopiesAsTypedOrSayWhyNot) {
     consoletest::MessageRecorder messages;
+    const QueuesRemoved made{{"Card-1-copies"}};
     ASSERT_TRUE(cupsd_->AddQueue("Card-1-copies", "Card-1"));
     MatchInstalledPrinters();
     const std::string before = Shell("lpoptions -p Card-1-copies");
@@ -695,7 +705,6 @@ TEST_F(PrintersTest, DocumentSettingsSaveCopiesAsTypedOrSayWhyNot) {
     });
     EXPECT_NE(Shell("lpoptions -p Card-1-copies").find("copies=7"), std::string::npos);
     EXPECT_EQ(messages.Shown().size(), 0u);
-    Shell("lpadmin -x Card-1-copies");
 }
 
 // A title with a line break is one job: its second half never reads as a job of its own, and the
