@@ -115,6 +115,15 @@ Workers& TheWorkers() {
 }
 
 bool gCancelledExchangeBegan = false;
+int gOpenWaits = 0;  // the console's thread alone counts them
+
+// Counts a wait for its whole life, on every way out.
+struct OpenWait {
+    OpenWait() { ++gOpenWaits; }
+    ~OpenWait() { --gOpenWaits; }
+    OpenWait(const OpenWait&) = delete;
+    OpenWait& operator=(const OpenWait&) = delete;
+};
 
 // When the last wait whose box was up ended; the console's thread alone uses it.
 std::optional<std::chrono::steady_clock::time_point> gLastBoxEnded;
@@ -226,12 +235,17 @@ bool CancelledExchangeBegan() {
     return gCancelledExchangeBegan;
 }
 
+bool CardWaitUnderWay() {
+    return gOpenWaits > 0;
+}
+
 bool WaitForCard(const QString& waitingText, std::function<void()> work) {
     gCancelledExchangeBegan = false;
     if (State().ending) {
         return false;
     }
     auto outcome = std::make_shared<CardWorker::Shared>();
+    const OpenWait open;
     const BusyScope busy;
     QEventLoop loop;
     bool cancelled = false;

@@ -35,6 +35,10 @@ std::optional<Result> WaitForCard(const QString& waitingText, std::function<Resu
     return std::move(*result);
 }
 
+// Whether a wait is under way: the console's loop is turning inside one. Work that the person did
+// not ask for starts nothing then, and changes nothing the wait's caller may still be using.
+bool CardWaitUnderWay();
+
 // Said by work on its worker when its exchange with the card begins (after any turn it waited for).
 void ExchangeBegins();
 // Whether the exchange of the last wait that returned false had begun: a request of it may have

@@ -8,13 +8,12 @@
 
 namespace console {
 
-void MatchInstalledPrinters() {
-    std::vector<InstalledPrinter>& map = State().installedPrinters;
-    map.clear();
+std::vector<InstalledPrinter> ReadInstalledPrinters() {
+    std::vector<InstalledPrinter> map;
     std::vector<plat::PrinterDevice> queues;
     const auto ports = plat::StoreKeyHandle::Open(plat::kStoreLocalMachine, plat::kAdapterPortsKey);
     if (!ports || !plat::EnumPrinters(queues)) {
-        return;
+        return map;
     }
     for (const plat::PrinterDevice& queue : queues) {
         const std::optional<std::string> port = plat::PortOfDeviceUri(queue.deviceUri);
@@ -28,6 +27,11 @@ void MatchInstalledPrinters() {
                            QString::fromStdString(*port)});
         }
     }
+    return map;
+}
+
+void MatchInstalledPrinters() {
+    State().installedPrinters = ReadInstalledPrinters();
 }
 
 std::vector<QString> InstalledPrintersOf(const QString& mac) {

@@ -163,8 +163,9 @@ TEST_F(ConsoleEndTest, ACallThatCannotBeInterruptedIsLeftRunningAtTheEnd) {
     EXPECT_TRUE(display->ReadText("Options").has_value()) << "the display options were stored";
 }
 
-// The Job Queue up while the spooler stops answering (SIGSTOP): its refresh's wait is cancelled, the
-// call left waiting on the spooler, and SIGTERM ends the program all the same.
+// The Job Queue up while the spooler stops answering (SIGSTOP): the refresh timer's call and the
+// person's cancelled refresh are left waiting on the spooler, and SIGTERM ends the program all the
+// same.
 TEST_F(ConsoleEndTest, WithTheJobQueueOnAStoppedSpoolerTheProgramEnds) {
     portmon::test::PrivateCupsd cupsd;
     std::string error;
@@ -182,7 +183,9 @@ TEST_F(ConsoleEndTest, WithTheJobQueueOnAStoppedSpoolerTheProgramEnds) {
     ASSERT_TRUE(console.Start({"jobs", "mnuJobs", kSilentMac}, ErrorFile()));
     ASSERT_TRUE(console.Says("jobs"));
     cupsd.Freeze(true);
-    ASSERT_TRUE(console.Says("cancelled 1"));  // a refresh tick's wait
+    ASSERT_TRUE(console.Go());
+    ASSERT_TRUE(console.Says("ticked"));
+    ASSERT_TRUE(console.Says("cancelled 1"));  // the person's refresh
     console.Signal(SIGTERM);
     const std::string ended = console.End(kEndsWithinMs);
     cupsd.Freeze(false);

@@ -9,9 +9,11 @@
 //       then says "cancelled N" (the waits it cancelled); with close it then closes its window, with
 //       waiting it runs the command once more and says "waiting" once its wait box is up.
 //   console_end_driver jobs MENU MAC
-//       opens the Job Queue (MENU) of the print server, says "jobs" once it is up, then presses Cancel
-//       in each wait box of its refresh (the spooler stops answering) and says "cancelled 1" at the
-//       first.
+//       opens the Job Queue (MENU) of the print server and says "jobs" once it is up; once a line
+//       comes on its standard input (the spooler has stopped answering) it makes the refresh timer
+//       tick and says "ticked" when the tick's call is under way (no wait box: "no tick" otherwise),
+//       then runs View > Refresh, presses Cancel in each of its wait boxes and says "cancelled 1" at
+//       the first.
 //   console_end_driver stuck - -
 //       waits on a call that no cancel stops (it reads its standard input, as a spooler call to a
 //       stopped spooler waits), presses Cancel in its wait box and says "cancelled 1".
@@ -85,24 +87,46 @@ void Stuck() {
     Say("cancelled 1");
 }
 
-// The Job Queue, whose refresh ticks go on while it is up.
+// Calls act once a line comes on the standard input.
+void OnInput(QObject* context, const std::function<void()>& act) {
+    auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, context);
+    QObject::connect(input, &QSocketNotifier::activated, context, [input, act] {
+        char line[64];
+        [[maybe_unused]] const ssize_t got = read(STDIN_FILENO, line, sizeof line);
+        input->setEnabled(false);
+        act();
+    });
+}
+
+// The Job Queue up; once a line comes (the spooler has stopped answering) its refresh timer ticks,
+// its call left waiting on the spooler, and the person's View > Refresh waits too until Cancel.
 void JobQueue(const Scenario& scenario, console::NewLook& window) {
     Watch([] { return Front<console::frmJobQueue>() != nullptr; },
-          [said = false]() mutable {
-              if (!said) {
-                  said = true;
-                  Say("jobs");
+          [said = false, &window]() mutable {
+              if (said) {
+                  return;
               }
+              said = true;
+              Say("jobs");
+              OnInput(&window, [] {
+                  console::frmJobQueue* queue = Front<console::frmJobQueue>();
+                  QMetaObject::invokeMethod(queue->RefreshTimer(), "timeout");
+                  Say(queue->TickUnderWay() ? "ticked" : "no tick");
+                  Watch(
+                      [] {
+                          return Front<console::frmCardWait>() != nullptr &&
+                                 Front<console::frmCardWait>()->isVisible();
+                      },
+                      [said = false]() mutable {
+                          Front<console::frmCardWait>()->CancelButton()->click();
+                          if (!said) {
+                              said = true;
+                              Say("cancelled 1");
+                          }
+                      });
+                  queue->Action(4)->trigger();  // View > Refresh
+              });
           });
-    Watch(
-        [] { return Front<console::frmCardWait>() != nullptr && Front<console::frmCardWait>()->isVisible(); },
-        [said = false]() mutable {
-            Front<console::frmCardWait>()->CancelButton()->click();
-            if (!said) {
-                said = true;
-                Say("cancelled 1");
-            }
-        });
     window.RunCommand(scenario.menu);
 }
 
@@ -196,13 +220,7 @@ void Run(const Scenario& scenario, console::NewLook& window) {
 // Runs the scenario once a line comes on the standard input.
 void RunOnInput(const Scenario& scenario, console::NewLook& window) {
     Say("detected");
-    auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &window);
-    QObject::connect(input, &QSocketNotifier::activated, &window, [input, scenario, &window] {
-        char line[64];
-        [[maybe_unused]] const ssize_t got = read(STDIN_FILENO, line, sizeof line);
-        input->setEnabled(false);
-        Run(scenario, window);
-    });
+    OnInput(&window, [scenario, &window] { Run(scenario, window); });
 }
 
 }  // namespace

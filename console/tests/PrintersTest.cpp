@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include <thread>
 
 #include "console/cardcalls/CardWait.h"
+#include "console/core/ChosenRow.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/InstalledPrinters.h"
 #include "console/core/Libraries.h"
@@ -44,6 +46,7 @@
 #include "console/tests/ConsoleFixture.h"
 #include "console/tests/MessageRecorder.h"
 #include "console/tests/RealMessageBoxes.h"
+#include "console/tests/TestPoll.h"
 #include "console/tests/Typing.h"
 #include "console/tests/WaitBoxes.h"
 #include "platform/store/StoreKeyHandle.h"
@@ -51,6 +54,7 @@
 #include "portmonitor/tests/CardBed.h"
 #include "portmonitor/tests/PrivateCupsd.h"
 #include "simulator/Simulator.h"
+#include "tests/Eventually.h"
 #include "tests/QuickExchanges.h"
 #include "transport/ProtocolMask.h"
 
@@ -96,6 +100,17 @@ std::string Shell(const std::string& command) {
     }
     return output;
 }
+
+// The queues a test made, removed as it ends whichever way: a later test finds the print server's
+// queues as they were.
+struct QueuesRemoved {
+    std::vector<std::string> queues;
+    ~QueuesRemoved() {
+        for (const std::string& queue : queues) {
+            Shell("lpadmin -x " + queue);
+        }
+    }
+};
 
 // The port dialog of the port monitor, answered as a person would: the card's row, then OK.
 void ChoosePortFor(const char* card) {
@@ -148,7 +163,11 @@ class PrintersTest : public ::testing::Test {
         delete bed_;
     }
 
-    void SetUp() override { ChooseTheFirstCard(); }
+    // A console that an earlier test opened and closed ends no later test's dialogs.
+    void SetUp() override {
+        State().ending = false;
+        ChooseTheFirstCard();
+    }
 
     // The row of the first card is the current one, as a click chooses it.
     void ChooseTheFirstCard() {
@@ -381,6 +400,109 @@ TEST_F(PrintersTest, AJobQueueOfTwoThousandJobsRefreshesOnlyTheRowsThatChanged) 
     EXPECT_EQ(dialog.List()->topLevelItemCount(), 0);
 }
 
+// The refresh timer's tick against a spooler that answers late: while the tick's call is under way
+// the person's keys reach the dialog (its View menu opens by its mnemonic, the arrows choose a job)
+// and no wait box shows; the tick's answer then reaches the list, the chosen job kept.
+TEST_F(PrintersTest, ATickLeavesThePersonsKeysToTheJobQueueAndShowsNoWaitBox) {
+    consoletest::MessageRecorder messages;
+    int job = 0;
+    ASSERT_NO_FATAL_FAILURE(HoldAWaitingJob(job));
+    const int other = Print("Card-1", "other", 10);
+    ASSERT_GT(other, 0);
+    frmJobQueue dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(Await([&] { return QApplication::activeWindow() == &dialog; }));
+    ASSERT_EQ(dialog.List()->topLevelItemCount(), 2);
+    const int late = Print("Card-1", "late", 10);  // listed by the tick alone
+    ASSERT_GT(late, 0);
+    QTreeWidget* list = dialog.List();
+    list->setFocus(Qt::TabFocusReason);
+    dialog.RefreshTimer()->stop();  // the test's tick alone
+
+    int waitBoxes = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (frmCardWait* box = consoletest::ShownWaitBox()) {
+            ++waitBoxes;
+            box->reject();
+        }
+    });
+    watch.start(5);
+    cupsd_->Freeze(true);
+    bool menuOpened = false;
+    QString chosen;
+    bool typed = false;
+    // The tick, then the person's keys: each from the event loop, as the timer and the keyboard come.
+    QTimer::singleShot(0, &dialog, [&] { QMetaObject::invokeMethod(dialog.RefreshTimer(), "timeout"); });
+    QTimer::singleShot(0, &dialog, [&] {
+        QTest::keyClick(list, Qt::Key_V, Qt::AltModifier);
+        menuOpened = Await([] { return QApplication::activePopupWidget() != nullptr; });
+        if (QWidget* open = QApplication::activePopupWidget()) {
+            QTest::keyClick(open, Qt::Key_Escape);
+        }
+        QApplication::setActiveWindow(&dialog);
+        QTest::keyClick(list, Qt::Key_Home);
+        QTest::keyClick(list, Qt::Key_Down);
+        const QTreeWidgetItem* item = list->topLevelItem(ChosenRow(list));
+        chosen = item != nullptr ? item->text(0) : QString();
+        cupsd_->Freeze(false);
+        typed = true;
+    });
+    EXPECT_TRUE(Await([&] { return typed && Item(dialog, "late") != nullptr; }));
+    watch.stop();
+    EXPECT_TRUE(menuOpened) << "Alt+V was dropped";
+    EXPECT_EQ(chosen, "other") << "the arrows were dropped";
+    EXPECT_EQ(waitBoxes, 0);
+    const QTreeWidgetItem* kept = list->topLevelItem(ChosenRow(list));
+    EXPECT_EQ(kept != nullptr ? kept->text(0) : QString(), "other") << "kept over the tick's answer";
+    EXPECT_EQ(dialog.StatusBar()->currentMessage(), "3 Job(s) in Queue");
+    EXPECT_TRUE(messages.Shown().empty());
+    SavePicture(&dialog, "job-queue-after-a-tick");
+    for (int id : {job, other, late}) {
+        EXPECT_TRUE(cupsd_->Cancel(id));
+    }
+    ASSERT_EQ(Shell("cupsenable Card-1"), "");
+}
+
+// Queues made on the print server's port after the printer map was read: the dialog lists the jobs
+// of one made before it opened, and of one made while it is open at its next refresh, the person's
+// and the timer's alike.
+TEST_F(PrintersTest, TheJobQueueListsQueuesMadeAfterThePrinterMapWasRead) {
+    consoletest::MessageRecorder messages;
+    const std::vector<uint8_t> bytes(10, 'x');
+    QueuesRemoved made;
+    const auto makeQueue = [&](const std::string& title) {
+        const std::string queue = "Card-1-" + title;
+        made.queues.push_back(queue);
+        ASSERT_TRUE(cupsd_->AddQueue(queue, "Card-1")) << queue;
+        ASSERT_GT(cupsd_->Print(queue, bytes, "-H hold -t " + title), 0) << queue;
+    };
+    // The queue that the job of that title is listed from; empty when it is not listed.
+    const auto queueOf = [](frmJobQueue& dialog, const char* title) {
+        const QTreeWidgetItem* item = Item(dialog, title);
+        return item != nullptr ? item->text(7) : QString();
+    };
+    ASSERT_NO_FATAL_FAILURE(makeQueue("opening"));
+    {
+        frmJobQueue dialog;
+        dialog.show();
+        EXPECT_EQ(queueOf(dialog, "opening"), "Card-1-opening") << "a queue made before the dialog opened";
+        const std::pair<const char*, std::function<void()>> refreshes[] = {
+            {"refresh", [&] { dialog.Action(4)->trigger(); }},  // View > Refresh
+            {"tick", [&] { QMetaObject::invokeMethod(dialog.RefreshTimer(), "timeout"); }},
+        };
+        for (const auto& [title, refresh] : refreshes) {
+            ASSERT_NO_FATAL_FAILURE(makeQueue(title));
+            refresh();
+            EXPECT_TRUE(Await([&, title = title] { return Item(dialog, title) != nullptr; })) << title;
+            EXPECT_EQ(queueOf(dialog, title), QString("Card-1-") + title);
+        }
+        EXPECT_EQ(dialog.StatusBar()->currentMessage(), "3 Job(s) in Queue");
+    }
+    EXPECT_TRUE(messages.Shown().empty());
+}
+
 // A spooler call cannot be interrupted: while the cancelled one still waits on the stuck spooler, a
 // refresh tick starts no other beside it; once the spooler answers, the ticks refresh again.
 TEST_F(PrintersTest, ATickStartsNoSpoolerCallWhileACancelledOneIsUnderWay) {
@@ -393,28 +515,39 @@ TEST_F(PrintersTest, ATickStartsNoSpoolerCallWhileACancelledOneIsUnderWay) {
 
     cupsd_->Freeze(true);
     consoletest::OnWaitBox([](frmCardWait& box) { QTest::mouseClick(box.CancelButton(), Qt::LeftButton); });
-    dialog.Action(4)->trigger();  // View > Refresh, cancelled
-    // A wait the tick started would be up at once or later: it is Cancelled too, and counted.
-    int waits = 0;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (frmCardWait* box = consoletest::ShownWaitBox()) {
-            ++waits;
-            box->reject();
-        }
-    });
-    watch.start(5);
+    dialog.Action(4)->trigger();                                  // View > Refresh, cancelled
     QMetaObject::invokeMethod(dialog.RefreshTimer(), "timeout");  // the timer's tick
-    EXPECT_EQ(waits, 0) << "the tick started a call beside the cancelled one";
-
-    watch.stop();
+    EXPECT_FALSE(dialog.TickUnderWay()) << "the tick started a call beside the cancelled one";
 
     cupsd_->Freeze(false);
     console::AwaitCardWorkers();  // the cancelled call ends with the spooler's answer
     EXPECT_TRUE(cupsd_->Cancel(job));
     QMetaObject::invokeMethod(dialog.RefreshTimer(), "timeout");
-    EXPECT_EQ(Item(dialog, "waiting"), nullptr) << "the tick refreshed the list once the spooler answered";
+    EXPECT_TRUE(dialog.TickUnderWay());
+    EXPECT_TRUE(Await([&] { return Item(dialog, "waiting") == nullptr; }))
+        << "the tick refreshed the list once the spooler answered";
     ASSERT_EQ(Shell("cupsenable Card-1"), "");
+}
+
+// Inside a wait the timer's tick starts nothing: the wait's caller may be using the list.
+TEST_F(PrintersTest, ATickStartsNothingInsideAWait) {
+    consoletest::MessageRecorder messages;
+    frmJobQueue dialog;
+    dialog.show();
+    std::atomic<bool> released{false};
+    bool tickStarted = true;
+    consoletest::PollDuringTest(10, [&] {
+        QMetaObject::invokeMethod(dialog.RefreshTimer(), "timeout");
+        tickStarted = dialog.TickUnderWay();
+        released = true;
+        return true;
+    });
+    EXPECT_TRUE(
+        WaitForCard(QString("Waiting"), [&] { testsupport::Eventually([&] { return released.load(); }); }));
+    EXPECT_TRUE(released);
+    EXPECT_FALSE(tickStarted);
+    QMetaObject::invokeMethod(dialog.RefreshTimer(), "timeout");
+    EXPECT_TRUE(dialog.TickUnderWay()) << "outside the wait it does";
 }
 
 TEST_F(PrintersTest, JobListIsWrittenOnlyWhereItFitsAndOnlyWithJobs) {
@@ -448,6 +581,7 @@ TEST_F(PrintersTest, JobListIsWrittenOnlyWhereItFitsAndOnlyWithJobs) {
 
 TEST_F(PrintersTest, TwoQueuesOfferTheChoiceAndSettingsBecomeTheQueuesDefaults) {
     consoletest::MessageRecorder messages;
+    const QueuesRemoved made{{"Card-1-draft"}};
     ASSERT_TRUE(cupsd_->AddQueue("Card-1-draft", "Card-1"));
     MatchInstalledPrinters();
     WhenShown<frmSelectWin>([&](frmSelectWin* choice) {
@@ -486,6 +620,7 @@ TEST_F(PrintersTest, TwoQueuesOfferTheChoiceAndSettingsBecomeTheQueuesDefaults) 
 // and the machine's paper.
 TEST_F(PrintersTest, TheSettingsOfAFreshQueueOpenOnWhatItsJobsGet) {
     consoletest::MessageRecorder messages;
+    const QueuesRemoved made{{"Card-1-fresh"}};
     ASSERT_TRUE(cupsd_->AddQueue("Card-1-fresh", "Card-1"));
     MatchInstalledPrinters();
     qputenv("PAPERSIZE", "letter");
@@ -503,7 +638,6 @@ TEST_F(PrintersTest, TheSettingsOfAFreshQueueOpenOnWhatItsJobsGet) {
     PrinterPropertiesCommand(nullptr, 0);
     qunsetenv("PAPERSIZE");
     EXPECT_TRUE(messages.Shown().empty());
-    Shell("lpadmin -x Card-1-fresh");
 }
 
 // Copies typed key by key in a queue's document settings, the real message boxes shown and closed: a
@@ -512,6 +646,7 @@ TEST_F(PrintersTest, TheSettingsOfAFreshQueueOpenOnWhatItsJobsGet) {
 // without the focus changes nothing.
 TEST_F(PrintersTest, DocumentSettingsSaveCopiesAsTypedOrSayWhyNot) {
     consoletest::MessageRecorder messages;
+    const QueuesRemoved made{{"Card-1-copies"}};
     ASSERT_TRUE(cupsd_->AddQueue("Card-1-copies", "Card-1"));
     MatchInstalledPrinters();
     const std::string before = Shell("lpoptions -p Card-1-copies");
@@ -570,7 +705,6 @@ TEST_F(PrintersTest, DocumentSettingsSaveCopiesAsTypedOrSayWhyNot) {
     });
     EXPECT_NE(Shell("lpoptions -p Card-1-copies").find("copies=7"), std::string::npos);
     EXPECT_EQ(messages.Shown().size(), 0u);
-    Shell("lpadmin -x Card-1-copies");
 }
 
 // A title with a line break is one job: its second half never reads as a job of its own, and the

@@ -79,7 +79,12 @@ class FarNetwork {
     static constexpr const char* kNearAddress = "10.56.0.1";
     static constexpr const char* kCardAddress = "10.56.0.2";
 
+    // The cable is taken away at once: the far network itself goes only once the kernel has let go
+    // of it, and a cable of the same name may be laid by the next test meanwhile.
     ~FarNetwork() {
+        if (cabled_) {
+            RunCommand("ip link del vnear");
+        }
         for (int fd : {home_, far_}) {
             if (fd >= 0) {
                 close(fd);
@@ -96,8 +101,8 @@ class FarNetwork {
         if (setns(home_, CLONE_NEWNET) != 0 || far_ < 0) {
             return false;
         }
-        return Run("ip link add vnear type veth peer name vfar netns " + FarPath()) &&
-               Run(InFar("ip link set lo up")) &&
+        cabled_ = Run("ip link add vnear type veth peer name vfar netns " + FarPath());
+        return cabled_ && Run(InFar("ip link set lo up")) &&
                Run(InFar("ip addr add " + std::string(kCardAddress) + "/24 dev vfar")) &&
                Run(InFar("ip link set vfar up")) &&
                Run("ip addr add " + std::string(kNearAddress) + "/24 dev vnear") &&
@@ -132,6 +137,7 @@ class FarNetwork {
 
     int home_ = -1;
     int far_ = -1;
+    bool cabled_ = false;
 };
 
 // The processes whose parent is `parent`.

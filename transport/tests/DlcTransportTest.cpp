@@ -55,6 +55,8 @@ class DlcTransportTest : public ::testing::Test {
         UseLanIdentity();
         ASSERT_EQ(DlcInitialize(), kDlcOk);
     }
+    // As the library's unload does, so that a repeat of the tests opens the adapter again.
+    static void TearDownTestSuite() { DlcUnload(); }
 
     static PeerProcess StartPeer() {
         return PeerProcess({"dlc", "10"}, {std::string("VORLANE_STATION=") + kPeerStation});

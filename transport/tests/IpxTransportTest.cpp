@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "transport/HexCodec.h"
+#include "transport/IpxAddressForm.h"
 #include "transport/IpxTransport.h"
+#include "transport/tests/ClassTakenBack.h"
 #include "transport/tests/LanTestEnvironment.h"
 #include "transport/tests/PeerProcess.h"
 
@@ -123,7 +125,7 @@ TEST_F(IpxTransportTest, AddressTextsAreCheckedBeforeTheyAreRead) {
 }
 
 // The one test of this program that makes asynchronous IPX transports (the window class stays
-// registered for the process).
+// registered for the process: the test takes it back at its end to be run again).
 std::vector<std::string> gAnnounced;
 DatagramTransport* gAnnouncing = nullptr;
 
@@ -137,10 +139,12 @@ plat::LResult AnnounceProcedure(plat::WindowHandle window, std::uint32_t message
 }
 
 TEST_F(IpxTransportTest, AsynchronousModeAnnouncesEachDatagram) {
+    const ClassTakenBack takenBack{IpxAddressForm::kWindowClass};
     PeerProcess peer = StartPeer();
     ASSERT_TRUE(peer.WaitReady());
     IpxTransport transport(1, 1, kTransportAsynchronous, AnnounceProcedure, nullptr);
     gAnnouncing = &transport;
+    gAnnounced.clear();  // a repeat of the test hears its own datagrams
     ASSERT_NE(transport.GetWindow(), 0u);
     ASSERT_EQ(transport.Bind(kOwnSocket), kTransportOk);
     ASSERT_EQ(transport.SendTo("one", 3, kPeerIpxAddress, 0x900F), kTransportOk);

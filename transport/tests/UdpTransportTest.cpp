@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/sock/tests/SocketTestSupport.h"
+#include "transport/InetAddressForm.h"
 #include "transport/UdpTransport.h"
+#include "transport/tests/ClassTakenBack.h"
 #include "transport/tests/UdpPeer.h"
 
 namespace {
@@ -158,7 +160,7 @@ TEST(UdpTransport, LocalAddressIsNotLoopbackWhenTheMachineHasAnother) {
 }
 
 // The one test of this program that makes asynchronous transports: a window class, once registered,
-// stays registered for the process.
+// stays registered for the process, so the test takes it back at its end to be run again.
 struct Notices {
     UdpTransport* transport = nullptr;
     std::vector<std::string> received;
@@ -180,8 +182,9 @@ plat::LResult NoticeProcedure(plat::WindowHandle window, std::uint32_t message, 
 }
 
 TEST(UdpTransport, AsynchronousModeAnnouncesEachDatagramToTheFirstTransportOnly) {
+    const ClassTakenBack takenBack{InetAddressForm::kWindowClass};
     UdpTransport transport(1, 1, kTransportAsynchronous, NoticeProcedure, nullptr);
-    gNotices.transport = &transport;
+    gNotices = Notices{&transport, {}, {}, {}};
     ASSERT_NE(transport.GetWindow(), 0u);
     ASSERT_EQ(transport.Bind(0), kTransportOk);
 

@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -94,17 +96,34 @@ TEST(Lifecycle, CleanUpStoresTheOptionsClosesTheListenersAndPurgesTheStore) {
     plat::StoreDeleteKey(plat::kStoreLocalMachine, plat::kAdapterOnlyKey);
 }
 
-TEST(Lifecycle, SharedMemoryOnlyWhenSomeoneMadeIt) {
-    EXPECT_EQ(HelperInitializeSharedMem(), nullptr);
-    const std::string path = plat::RuntimeFolder() + "/PSINFO.SM";
+// What the shared memory test sees, as an exit code: 0 when all held, else the first check that
+// failed.
+enum SharedMemorySeen { kAsExpected, kMappedBeforeItWasMade, kNotMade, kNotMapped, kAnotherView };
+
+SharedMemorySeen SeeSharedMemory(const std::string& path) {
+    if (HelperInitializeSharedMem() != nullptr) {
+        return kMappedBeforeItWasMade;
+    }
     const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, 4096), 0);
+    if (fd < 0 || ftruncate(fd, 4096) != 0) {
+        return kNotMade;
+    }
     close(fd);
     auto* view = static_cast<char*>(HelperInitializeSharedMem());
-    ASSERT_NE(view, nullptr);
+    if (view == nullptr) {
+        return kNotMapped;
+    }
     std::strcpy(view, "seen");
-    EXPECT_EQ(HelperInitializeSharedMem(), view);
+    return HelperInitializeSharedMem() == view ? kAsExpected : kAnotherView;
+}
+
+// The library keeps its view for the process once it mapped one, so the test looks in a child
+// process of its own, and can run again in this one.
+TEST(Lifecycle, SharedMemoryOnlyWhenSomeoneMadeIt) {
+    const std::string path = plat::RuntimeFolder() + "/PSINFO.SM";
+    std::remove(path.c_str());
+    EXPECT_EXIT(std::_Exit(SeeSharedMemory(path)), ::testing::ExitedWithCode(kAsExpected), "");
+    std::remove(path.c_str());
 }
 
 }  // namespace

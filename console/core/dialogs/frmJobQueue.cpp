@@ -1,6 +1,5 @@
 #include "console/core/dialogs/frmJobQueue.h"
 
-#include <QFile>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -10,31 +9,17 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <array>
-#include <mutex>
+#include <algorithm>
 
-#include "console/cardcalls/CardWait.h"
 #include "console/core/ChosenRow.h"
 #include "console/core/ConsoleState.h"
 #include "console/core/FormHelpers.h"
-#include "console/core/InstalledPrinters.h"
 #include "console/core/Libraries.h"
 #include "console/core/Messages.h"
 #include "console/core/StringTable.h"
 #include "console/core/dialogs/JobRows.h"
 
 namespace console {
-
-// One queue's job list as the spooler gave it: the helper's result and, when it wrote one, the
-// list file's lines or why it could not be opened.
-struct QueueJobs {
-    QString printer;
-    std::int32_t result = 0;
-    bool opened = false;
-    int fileError = 0;
-    QString fileErrorText;
-    QByteArray lines;
-};
 
 namespace {
 
@@ -44,36 +29,10 @@ constexpr int kErrorNumber = 6030;
 constexpr int kFirstColumn = 6100;
 constexpr int kFirstTip = 6300;
 constexpr int kRefreshMs = 5000;
-constexpr std::uint32_t kPathRoom = 200;
+constexpr int kTickWatchMs = 20;
 constexpr int kTwipsPerPixel = 15;  // the stored widths are in twips
 constexpr int kWaitingForSpooler = 33110;
 enum Item { kItemPause, kItemResume, kItemCancel, kItemClose, kItemRefresh, kItemViewMenu };
-
-// A call for a worker: the spooler steers the job (command 0 steers none) and lists the queue's jobs
-// into the job list file, which is read at once, before another queue's list takes its place. One
-// call at a time: a call that a cancelled wait left running writes the same file.
-QueueJobs AskSpooler(const QString& printer, std::int32_t command, std::uint32_t jobId) {
-    static auto* oneFile = new std::mutex;  // never destroyed: a worker may hold it at exit
-    const std::lock_guard lock(*oneFile);
-    QueueJobs jobs;
-    jobs.printer = printer;
-    char path[kPathRoom] = {};
-    std::uint32_t size = sizeof path;
-    const QByteArray name = printer.trimmed().toUtf8();
-    jobs.result = halbrin::HelperRefreshJobQueue32(name.constData(), command, jobId, path, &size);
-    if (jobs.result != 0) {
-        return jobs;
-    }
-    QFile file(QString::fromLocal8Bit(path));
-    jobs.opened = file.open(QIODevice::ReadOnly);
-    if (jobs.opened) {
-        jobs.lines = file.readAll();
-    } else {
-        jobs.fileError = file.error();
-        jobs.fileErrorText = file.errorString();
-    }
-    return jobs;
-}
 
 // Says that a call ended, on every way out of it.
 struct EndMark {
@@ -90,6 +49,7 @@ frmJobQueue::frmJobQueue(QWidget* parent)
       lstJobQueue(new QTreeWidget),
       sbarJobQ(new QStatusBar),
       Timer1(new QTimer(this)),
+      tickWatch_(new QTimer(this)),
       jobIcon_(style()->standardIcon(QStyle::SP_FileIcon)) {
     setObjectName("frmJobQueue");
     lstJobQueue->setObjectName("lstJobQueue");
@@ -107,6 +67,8 @@ frmJobQueue::frmJobQueue(QWidget* parent)
     BuildMenus();
     Timer1->setInterval(kRefreshMs);
     connect(Timer1, &QTimer::timeout, this, &frmJobQueue::Timer1_Timer);
+    tickWatch_->setInterval(kTickWatchMs);
+    connect(tickWatch_, &QTimer::timeout, this, &frmJobQueue::TakeTick);
     connect(lstJobQueue, &QTreeWidget::itemSelectionChanged, this, &frmJobQueue::EnableJobCommands);
     Timer1->start();
     LocalizeForm(this, kBaseId, captionOrder_);
@@ -126,8 +88,12 @@ frmJobQueue::frmJobQueue(QWidget* parent)
     mnuRefresh_Click();
 }
 
+// A tick's call still under way is given up: its worker ends by itself, with the answer it owns.
 frmJobQueue::~frmJobQueue() {
     Timer1->stop();
+    if (tick_) {
+        tick_->worker.Cancel();
+    }
 }
 
 void frmJobQueue::BuildMenus() {
@@ -183,40 +149,73 @@ auto frmJobQueue::StoppingTimer(Show show) {
 }
 
 // The spooler asked on a worker while the console keeps answering; empty when the person cancelled.
-std::optional<QueueJobs> frmJobQueue::WaitForSpooler(const QString& printer, std::int32_t command,
-                                                     std::uint32_t jobId) {
+template <typename Result>
+std::optional<Result> frmJobQueue::WaitForSpooler(std::function<Result()> call) {
     auto ended = std::make_shared<std::atomic<bool>>(false);
     spoolerCallEnded_ = ended;
     return StoppingTimer([&] {
-        return WaitForCard<QueueJobs>(LoadString(kWaitingForSpooler), [printer, command, jobId, ended] {
+        return WaitForCard<Result>(LoadString(kWaitingForSpooler), [call = std::move(call), ended] {
             const EndMark mark{ended};
-            return AskSpooler(printer, command, jobId);
+            return call();
         });
     });
 }
 
-// A spooler call cannot be interrupted: while a cancelled one is still under way, a tick starts none
-// beside it.
+// The timer's refresh asks the spooler on a worker of its own, with no wait: no box shows and the
+// person's keys go on reaching the dialog. None starts while an earlier call is still under way (a
+// cancelled one included: a spooler call cannot be interrupted), nor inside another wait.
 void frmJobQueue::Timer1_Timer() {
-    if (*spoolerCallEnded_) {
-        mnuRefresh_Click();
+    if (mac_.isEmpty() || tick_ || !*spoolerCallEnded_ || CardWaitUnderWay() || State().ending) {
+        return;
     }
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    spoolerCallEnded_ = ended;
+    auto answer = std::make_shared<std::optional<std::vector<QueueJobs>>>();
+    tick_.emplace(Tick{CardWorker([mac = mac_, ended, answer] {
+                           const EndMark mark{ended};
+                           *answer = ListJobsOf(mac);
+                       }),
+                       answer, listing_});
+    tickWatch_->start();
+}
+
+// The tick's answer is shown once it has come and no wait is under way (its caller may be using the
+// list). An answer older than the person's last listing or command is dropped, and so is one that
+// could not read a job list: the timer's refresh never opens a message under the person's keys, and
+// the person's next refresh says what failed.
+void frmJobQueue::TakeTick() {
+    if (!tick_ || !tick_->worker.Done() || CardWaitUnderWay()) {
+        return;
+    }
+    tickWatch_->stop();
+    const Tick tick = std::move(*tick_);
+    tick_.reset();
+    if (!*tick.answer || tick.listing != listing_) {
+        return;
+    }
+    const std::vector<QueueJobs>& queues = **tick.answer;
+    if (std::any_of(queues.begin(), queues.end(),
+                    [](const QueueJobs& jobs) { return jobs.result == 0 && !jobs.opened; })) {
+        return;
+    }
+    ShowJobs(queues);
 }
 
 void frmJobQueue::mnuRefresh_Click() {
     if (mac_.isEmpty()) {
         return;
     }
+    ++listing_;
     // Every queue is asked before the list changes: a cancelled wait leaves it as it was, and asks
     // the spooler nothing more.
-    std::vector<QueueJobs> queues;
-    for (const QString& printer : InstalledPrintersOf(mac_)) {
-        std::optional<QueueJobs> jobs = WaitForSpooler(printer, 0, 0);
-        if (!jobs) {
-            return;
-        }
-        queues.push_back(std::move(*jobs));
+    const auto queues =
+        WaitForSpooler<std::optional<std::vector<QueueJobs>>>([mac = mac_] { return ListJobsOf(mac); });
+    if (queues && *queues) {
+        ShowJobs(**queues);
     }
+}
+
+void frmJobQueue::ShowJobs(const std::vector<QueueJobs>& queues) {
     // Only a job the person chose stays chosen: a row the focus made current is no choice.
     const QTreeWidgetItem* chosen = lstJobQueue->topLevelItem(ChosenRow(lstJobQueue));
     const std::uint32_t keptJob = chosen != nullptr ? chosen->data(0, kJobIdRole).toUInt() : 0;
@@ -277,8 +276,11 @@ void frmJobQueue::JobCommand(std::int32_t command) {
     if (selected == nullptr) {
         return;
     }
-    const std::optional<QueueJobs> done =
-        WaitForSpooler(selected->text(kJobPrinterColumn), command, selected->data(0, kJobIdRole).toUInt());
+    ++listing_;
+    const std::optional<QueueJobs> done = WaitForSpooler<QueueJobs>(
+        [printer = selected->text(kJobPrinterColumn), command, job = selected->data(0, kJobIdRole).toUInt()] {
+            return AskSpooler(printer, command, job);
+        });
     if (!done) {
         return;
     }

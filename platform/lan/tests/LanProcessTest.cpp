@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/lan/IpxEndpoint.h"
+#include "platform/lan/LanHooks.h"
 #include "platform/lan/LanSettings.h"
 #include "platform/lan/SpxConnection.h"
 #include "platform/lan/SpxListener.h"
@@ -39,10 +40,14 @@ class LanProcessTest : public ::testing::Test {
 };
 
 // A quick watch of idle links, for this process's end only (a peer answers probes whatever its own
-// timing): a vanished peer is found within kWatchBound.
+// timing): a vanished peer is found within kWatchBound, the machine's load aside.
 constexpr LanTiming kQuickWatch{50, 12, 200, 300, 100, 3};
 constexpr std::chrono::milliseconds kWatchBound{kQuickWatch.idleMs +
                                                 kQuickWatch.probes * kQuickWatch.probeMs};
+// Found by that watch: a link on the default timing does not even probe before kLinkIdleMs, which is
+// also a bound no loaded machine comes near for the quick watch's few probes.
+constexpr std::chrono::milliseconds kFoundByTheQuickWatch{kLinkIdleMs};
+static_assert(kWatchBound * 10 < kFoundByTheQuickWatch);
 
 // One idle link to a peer process, SPX or 802.2: whether it is up, and a round trip of a few bytes.
 class IdleLink {
@@ -135,6 +140,7 @@ TEST_F(LanProcessTest, AnIdleLinkKeepsALivePeerAndLosesAVanishedOne) {
         EXPECT_TRUE(link->Lost()) << mode;
         const auto noticed =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed);
+        EXPECT_LT(noticed, kFoundByTheQuickWatch) << mode << ": not found by the quick watch";
         std::printf("%s: a vanished peer noticed after %lld ms (bound %lld ms)\n", mode,
                     static_cast<long long>(noticed.count()), static_cast<long long>(kWatchBound.count()));
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -68,15 +69,21 @@ TEST(CallCancel, AWaitGoesInSlicesUntilReadyCancelledOrOver) {
 }
 
 // Once the process ends its calls, every thread's call counts as cancelled, with a token or without.
+// There is no way back, so it is seen in a child process of its own: the other tests of this program
+// go on uncancelled, in any order.
 TEST(CallCancel, EveryCallCancelledReachesEveryThread) {
-    plat::CancelEveryCall();
-    EXPECT_TRUE(plat::CallCancelled());
-    bool otherThreadSaw = false;
-    std::thread([&] {
-        const plat::CallCancelScope scope(std::make_shared<plat::CallCancel>());
-        otherThreadSaw = plat::CallCancelled();
-    }).join();
-    EXPECT_TRUE(otherThreadSaw);
+    EXPECT_EXIT(
+        {
+            plat::CancelEveryCall();
+            bool otherThreadSaw = false;
+            std::thread([&] {
+                const plat::CallCancelScope scope(std::make_shared<plat::CallCancel>());
+                otherThreadSaw = plat::CallCancelled();
+            }).join();
+            std::_Exit(plat::CallCancelled() && otherThreadSaw ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(plat::CallCancelled()) << "this process's calls go on";
 }
 
 }  // namespace

@@ -87,9 +87,13 @@ class CrossProcessTest : public testing::Test {
             << "the peer did not find this window (" << testsupport::EndOfChild(pid_) << ")";
     }
 
+    // The peer's end status; reaped once, after which no other child of the test is waited for.
     int ReapPeer() {
         int status = 0;
-        waitpid(pid_, &status, 0);
+        EXPECT_GT(pid_, 0) << "the peer was reaped already";
+        if (pid_ > 0) {
+            EXPECT_EQ(waitpid(pid_, &status, 0), pid_);
+        }
         pid_ = 0;
         return status;
     }
@@ -166,7 +170,9 @@ TEST_F(CrossProcessTest, HandleOfAnEndedProcessIsNoWindow) {
         EXPECT_LT(Since(start).count(), 1000);
         EXPECT_EQ(plat::FindWindow(peer::kClass, peer::kPeerTitle), 0u);
         EXPECT_FALSE(plat::SetWindowText(peerWindow, "x"));
-        ReapPeer();
+        if (!reaped) {
+            ReapPeer();
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/netware/NetWareClient.h"
 #include "simulator/ControlCommands.h"
 #include "simulator/Simulator.h"
@@ -9,14 +11,17 @@ namespace {
 
 using namespace plat;
 
+// A server of its own for each run of the test: the network keeps what an earlier run made.
 TEST(HostedNetWareTest, TheProgramsControlChannelReachesItsNetWareNetwork) {
+    static int runs = 0;
+    const std::string server = "HOSTED" + std::to_string(++runs);
     sim::Simulator cards;
     bool quit = false;
-    EXPECT_EQ(sim::RunControlCommand(cards, "netware server HOSTED", quit), "ok");
-    EXPECT_EQ(sim::RunControlCommand(cards, "netware queue HOSTED \"MY Q\"", quit), "ok");
-    EXPECT_EQ(sim::RunControlCommand(cards, "netware show HOSTED", quit), "queue MY Q\nok 1 objects");
+    EXPECT_EQ(sim::RunControlCommand(cards, "netware server " + server, quit), "ok");
+    EXPECT_EQ(sim::RunControlCommand(cards, "netware queue " + server + " \"MY Q\"", quit), "ok");
+    EXPECT_EQ(sim::RunControlCommand(cards, "netware show " + server, quit), "queue MY Q\nok 1 objects");
     NwConnection connection = 0;
-    ASSERT_EQ(NwOpenConnection("hosted", connection), kNwSuccess) << "the hosted network answers on the LAN";
+    ASSERT_EQ(NwOpenConnection(server, connection), kNwSuccess) << "the hosted network answers on the LAN";
     NwCloseConnection(connection);
     EXPECT_FALSE(quit);
 }
