@@ -57,8 +57,6 @@ struct ConsoleState {
     std::array<QString, kColumnCount> columnTitles;
     DisplayOptions options;  // the settings the display options carry, the columns' layout among them
     int alertStyle = 1;      // 1 message box, 0 beep, 2 nothing
-    bool rowsRebuilding = false;
-    bool listFilling = false;
     bool commandBusy = false;
     // The console is ending (a stop signal, its loop told to exit, its window closing): every later
     // question answers Cancel and every later wait on a card is cancelled at once.

@@ -353,7 +353,6 @@ bool MatchesFilter(const PrinterRow& row) {
 
 void BuildPrinterRows() {
     ConsoleState& state = State();
-    state.rowsRebuilding = true;
     state.rows.clear();
     state.currentRow = -1;
     const InstalledByMac installed = InstalledPrinterNames();
@@ -364,7 +363,6 @@ void BuildPrinterRows() {
             state.rows.push_back(std::move(row));
         }
     }
-    state.rowsRebuilding = false;
 }
 
 // Each row's key is made once: ten thousand rows are compared some 130,000 times.
@@ -374,7 +372,6 @@ void SortPrinterRows() {
     if (column < 1 || column > static_cast<int>(kColumnCount)) {
         return;
     }
-    state.rowsRebuilding = true;
     std::vector<std::pair<QString, std::size_t>> keys;
     keys.reserve(state.rows.size());
     for (std::size_t i = 0; i < state.rows.size(); ++i) {
@@ -391,7 +388,6 @@ void SortPrinterRows() {
         sorted.push_back(std::move(state.rows[key.second]));
     }
     state.rows = std::move(sorted);
-    state.rowsRebuilding = false;
 }
 
 bool IsPrinterNotified(const QString& mac) {

@@ -199,7 +199,6 @@ void PrinterList::FillPrinterList(bool keepColumns) {
     ConsoleState& state = State();
     const QString selected = SelectedMac();
     SaveListColumns();
-    state.listFilling = true;
     setUpdatesEnabled(false);
     const int rows = static_cast<int>(state.rows.size());
     model_->Refill([&] {
@@ -232,7 +231,6 @@ void PrinterList::FillPrinterList(bool keepColumns) {
     });
     ApplyColumnOrder();
     setUpdatesEnabled(true);
-    state.listFilling = false;
     SelectMac(selected);
 }
 

@@ -211,7 +211,6 @@ TEST_F(PrintServerTableTest, SortOrdersByTheColumnAsText) {
     State().options.sortColumn = 0;
     SortPrinterRows();
     EXPECT_EQ(RowNames(), (std::vector<QString>{"b", "C", "a"}));
-    EXPECT_FALSE(State().rowsRebuilding);
 }
 
 TEST(PrinterStatusTest, TextsAndIconsOfEveryStatus) {
