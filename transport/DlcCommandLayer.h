@@ -110,3 +110,5 @@ void DlcCollectTransmits(std::uint16_t stationId, std::uint32_t timeoutMs);
 // Frees the transmits in flight that have completed, whose completion no READ will read any more
 // (the adapter was closed).
 void DlcReleaseCompletedTransmits();
+// Likewise for the stations of one SAP, once it is closed: the close ended their completions unread.
+void DlcReleaseClosedSapTransmits(std::uint16_t sapStationId);

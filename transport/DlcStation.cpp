@@ -77,6 +77,12 @@ DlcResult DlcCloseSap(std::uint8_t command, std::uint16_t stationId) {
     const bool wholeSap = command == plat::kDlcCloseSap;
     if (wholeSap) {
         NoteSapClosed(stationId);
+        // Transmits still unacknowledged when a station went (a cut link) failed, but their
+        // completions went with the SAP: left in flight, they would count against the next
+        // station to get the same id.
+        if (result == kDlcOk) {
+            DlcReleaseClosedSapTransmits(stationId);
+        }
     }
     RetireReceives([&](std::uint16_t station) {
         return wholeSap ? (station >> 8) == (stationId >> 8) : station == stationId;

@@ -172,3 +172,13 @@ void DlcReleaseCompletedTransmits() {
     std::erase_if(inFlight.byBlock,
                   [](const auto& entry) { return entry.second->block.status != plat::kDlcStatusPending; });
 }
+
+void DlcReleaseClosedSapTransmits(std::uint16_t sapStationId) {
+    TransmitsInFlight& inFlight = InFlight();
+    std::lock_guard guard(inFlight.lock);
+    std::erase_if(inFlight.byBlock, [&](const auto& entry) {
+        const DlcTransmitCommand& transmit = *entry.second;
+        return (transmit.table.stationId >> 8) == (sapStationId >> 8) &&
+               transmit.block.status != plat::kDlcStatusPending;
+    });
+}

@@ -331,6 +331,38 @@ TEST_F(MonitorJobTest, ASilentCardHoldsTheJobUntilItIsDeleted) {
     }
 }
 
+// A deleted DLC job whose card stopped reading cuts its link with I-frames unacknowledged. The next
+// job gets the same link station: it knows none of them, and the card's orderly close after the
+// whole job leaves it done. Before, the cut link's failed I-frames stayed counted as in flight on
+// that station id, so the card seemed not to have read everything.
+TEST_F(MonitorJobTest, TheNextDlcJobKnowsNoneOfTheIFramesOfADeletedOne) {
+    const std::string port = AddPort(0, kProtocolDlc, "", true);
+    const std::vector<uint8_t> bytes = JobBytes(1000);
+    constexpr uint64_t kStream = 3 + 7 + 3 + 1000 + 3;  // banner "Windows", data, end of the job
+    const struct {
+        size_t size;
+        std::vector<std::string> states;
+    } silent[] = {{1024, {kAwaitingConfirmation, kNotTakingData}}, {8 << 20, {kNotTakingData}}};
+    for (const auto& deleted : silent) {
+        bed_.Listener().SetFaults(0, sim::JobFaults{.stopReading = true});
+        {
+            ReportedStates states;
+            HostedJob hosted;
+            std::thread job([&] { RunJob(port, JobBytes(deleted.size), 1 << 20); });
+            EXPECT_TRUE(states.AwaitState(deleted.states)) << deleted.size;
+            hosted.Delete();
+            job.join();
+        }
+        const size_t before = bed_.Listener().Jobs(0).size();
+        bed_.Listener().SetFaults(0, sim::JobFaults{.drop = sim::JobDrop::Close, .dropAfterBytes = kStream});
+        const JobRun run = RunJob(port, bytes);
+        EXPECT_TRUE(run.started && run.written && run.ended) << deleted.size;
+        const std::vector<sim::JobRecord> jobs = JobsSince(0, before, before + 1);
+        ASSERT_EQ(jobs.size(), 1u) << deleted.size;
+        EXPECT_TRUE(jobs.front().ended && CardBed::Bytes(jobs.front()) == bytes) << deleted.size;
+    }
+}
+
 // A card that takes nothing for a while (out of paper) holds the job beyond the link's waits, the
 // person told, and takes it whole once it goes on. On every transport.
 TEST_F(MonitorJobTest, AHeldCardTakesTheWholeJobOnceItGoesOn) {
