@@ -101,9 +101,6 @@ DlcResult DlcTransmitIFrame(std::uint16_t stationId, const void* data, std::uint
 int DlcFreeTransmitCompletions(const plat::DlcReadParms& read);
 // Transmits of the station (or of its SAP's link stations too, with wholeSap) not yet completed.
 int DlcTransmitsInFlight(std::uint16_t stationId, bool wholeSap);
-// Called with the number of transmits that each DlcFreeTransmitCompletions released (the port monitor
-// counts its outstanding I-frames with it); null for none.
-void DlcSetTransmitCompletionHook(void (*hook)(int completed));
 // Reads and frees the station's transmit completions until none is in flight or timeoutMs passed
 // (before a station is closed, so that no transmit outlives it unread).
 void DlcCollectTransmits(std::uint16_t stationId, std::uint32_t timeoutMs);

@@ -25,7 +25,6 @@ struct DlcTransmitCommand : DlcTableCommand<plat::DlcTransmitParms> {
 struct TransmitsInFlight {
     std::mutex lock;
     std::map<const plat::DlcCommandBlock*, std::unique_ptr<DlcTransmitCommand>> byBlock;
-    void (*hook)(int completed) = nullptr;
 };
 
 TransmitsInFlight& InFlight() {
@@ -109,19 +108,12 @@ DlcResult DlcTransmitIFrame(std::uint16_t stationId, const void* data, std::uint
 int DlcFreeTransmitCompletions(const plat::DlcReadParms& read) {
     TransmitsInFlight& inFlight = InFlight();
     int freed = 0;
-    void (*hook)(int) = nullptr;
-    {
-        std::lock_guard guard(inFlight.lock);
-        const plat::DlcCommandBlock* block = read.completedCommands;
-        for (unsigned i = 0; i < read.completedCommandCount && block != nullptr; ++i) {
-            const plat::DlcCommandBlock* next = block->next;
-            freed += static_cast<int>(inFlight.byBlock.erase(block));
-            block = next;
-        }
-        hook = inFlight.hook;
-    }
-    if (hook != nullptr && freed > 0) {
-        hook(freed);
+    std::lock_guard guard(inFlight.lock);
+    const plat::DlcCommandBlock* block = read.completedCommands;
+    for (unsigned i = 0; i < read.completedCommandCount && block != nullptr; ++i) {
+        const plat::DlcCommandBlock* next = block->next;
+        freed += static_cast<int>(inFlight.byBlock.erase(block));
+        block = next;
     }
     return freed;
 }
@@ -135,12 +127,6 @@ int DlcTransmitsInFlight(std::uint16_t stationId, bool wholeSap) {
         count += wholeSap ? (station >> 8) == (stationId >> 8) : station == stationId;
     }
     return count;
-}
-
-void DlcSetTransmitCompletionHook(void (*hook)(int completed)) {
-    TransmitsInFlight& inFlight = InFlight();
-    std::lock_guard guard(inFlight.lock);
-    inFlight.hook = hook;
 }
 
 void DlcCollectTransmits(std::uint16_t stationId, std::uint32_t timeoutMs) {
