@@ -9,6 +9,7 @@
 #include "confighelper/NotifyRouter.h"
 #include "confighelper/TrapListener.h"
 #include "platform/services/Undestroyed.h"
+#include "transport/DlcSystemSaps.h"
 #include "transport/DlcTransport.h"
 #include "transport/IpxTransport.h"
 #include "transport/UdpTransport.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr std::uint16_t kUdpTrapPort = 162;
 constexpr std::uint16_t kIpxTrapSocket = 0x9010;
 constexpr std::uint16_t kDlcTrapSap = 12;
+static_assert(IsSystemDlcSap(kDlcTrapSap));  // print jobs never take it
 // A datagram is already waiting when its notice comes: receives never need to wait.
 constexpr std::int32_t kNoWait = 0;
 // A storm of the campus the console is made for: every one of 10,000 cards reporting at once, each
